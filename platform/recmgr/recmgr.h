@@ -1,0 +1,109 @@
+// The keyed record manager: one call, many operations.
+//
+// Every keyed data file of the system is held by this record manager. A caller owns a 128-byte
+// position block per open file and passes it unchanged on every call for that file; the block holds
+// the engine's handle, and the engine keeps the cursor (key number, current key, current position).
+// The call takes an operation code, the position block, a data buffer with its length (in and out),
+// a key buffer and a key number, and answers a 16-bit status: 0 for success.
+//
+// The engine stores each record file as one SQLite database at the path the caller gives. Nothing
+// outside platform/recmgr/ knows that; see engine_notes.md in this folder for the on-disk form.
+//
+// Only the record file layer, file creation, the DOS-command runner and the record-file browser
+// call this directly; everything else goes through the record file layer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace recmgr {
+
+inline constexpr std::size_t kPositionBlockSize = 128;
+using PositionBlock = std::array<std::uint8_t, kPositionBlockSize>;
+
+// The key buffer of every call is taken to hold at least this many bytes when the engine writes a key
+// back, unless the span passed is shorter, in which case a key that does not fit answers
+// kKeyBufferTooShort.
+inline constexpr std::size_t kMaxKeyLength = 255;
+
+// Operation codes. A Get operation may carry a bias: + kKeyOnlyBias (the key, not the record) or
+// + kSingleNoWaitLockBias (lock the record for this handle, answering kRecordInUse at once when another
+// handle holds it).
+enum Op : std::int16_t {
+  kOpen = 0,               // key buffer: the path; key number: open mode (0 normal, -2 read-only)
+  kClose = 1,
+  kInsert = 2,
+  kUpdate = 3,             // the current record (after a Get)
+  kDelete = 4,             // the current record (after a Get)
+  kGetEqual = 5,
+  kGetNext = 6,
+  kGetPrevious = 7,
+  kGetGreater = 8,
+  kGetGreaterOrEqual = 9,
+  kGetLess = 10,
+  kGetLessOrEqual = 11,
+  kGetFirst = 12,
+  kGetLast = 13,
+  kCreate = 14,            // data: file specification (file_spec.h); key buffer: the path; key number
+                           // -1 refuses to replace an existing file (kFileExists)
+  kStat = 15,              // data: the file specification with record count and key figures
+  kBeginTransaction = 19,
+  kEndTransaction = 20,
+  kAbortTransaction = 21,
+  kGetPosition = 22,       // data: the 4-byte position of the current record
+  kGetDirect = 23,         // data begins with a 4-byte position; re-positions on the given key number
+  kStop = 25,
+  kUnlock = 27,
+  kReset = 28,
+  kGetEqualKeyOnly = 55,
+  kGetEqualSingleNoWaitLock = 205,
+};
+
+inline constexpr std::int16_t kKeyOnlyBias = 50;
+inline constexpr std::int16_t kSingleNoWaitLockBias = 200;
+
+// Open modes.
+inline constexpr std::int16_t kOpenNormal = 0;
+inline constexpr std::int16_t kOpenReadOnly = -2;
+
+// Status codes.
+enum Status : std::int16_t {
+  kOk = 0,
+  kInvalidOperation = 1,
+  kIoError = 2,
+  kFileNotOpen = 3,
+  kKeyNotFound = 4,
+  kDuplicateKey = 5,
+  kInvalidKeyNumber = 6,
+  kDifferentKeyNumber = 7,
+  kInvalidPositioning = 8,    // Update, Delete or Get Position without a current record
+  kEndOfFile = 9,
+  kInvalidFileName = 11,
+  kFileNotFound = 12,
+  kDiskFull = 18,
+  kRecordManagerInactive = 20,
+  kKeyBufferTooShort = 21,
+  kDataBufferTooShort = 22,
+  kPageSizeError = 24,
+  kCreateIoError = 25,
+  kNumberOfKeys = 26,
+  kInvalidKeyPosition = 27,
+  kInvalidRecordLength = 28,
+  kInvalidKeyLength = 29,     // also: key too long for the page (creation retries with a larger page)
+  kNotARecordFile = 30,
+  kInvalidRecordAddress = 43,
+  kAccessDenied = 46,         // write on a file opened read-only
+  kFileExists = 59,
+  kLockError = 81,
+  kRecordInUse = 84,          // locked by another handle or process
+  kFileInUse = 85,            // busy: the caller may retry at once
+};
+
+// The one entry point. data_len is the length of the data passed in (writes) or the size of the
+// buffer (reads) and receives the length returned; it never exceeds data.size(). key receives the key
+// of the record found on Get operations. The engine never reads or writes outside the spans given.
+std::int16_t call(std::int16_t op, PositionBlock& pos, std::span<std::uint8_t> data,
+                  std::uint16_t& data_len, std::span<std::uint8_t> key, std::int16_t key_number);
+
+}  // namespace recmgr
