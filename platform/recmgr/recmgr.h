@@ -79,6 +79,7 @@ enum Status : std::int16_t {
   kDifferentKeyNumber = 7,
   kInvalidPositioning = 8,    // Update, Delete or Get Position without a current record
   kEndOfFile = 9,
+  kKeyNotModifiable = 10,     // Update changes a key whose segments lack the modifiable flag
   kInvalidFileName = 11,
   kFileNotFound = 12,
   kDiskFull = 18,
@@ -92,8 +93,11 @@ enum Status : std::int16_t {
   kInvalidRecordLength = 28,
   kInvalidKeyLength = 29,     // also: key too long for the page (creation retries with a larger page)
   kNotARecordFile = 30,
+  kTransactionActive = 37,    // Begin Transaction while one is active
+  kNoTransaction = 39,        // End or Abort Transaction without Begin
   kInvalidRecordAddress = 43,
   kAccessDenied = 46,         // write on a file opened read-only
+  kInvalidAlternateSequence = 48,  // a key asks for the collating sequence and it is missing or unsigned
   kFileExists = 59,
   kLockError = 81,
   kRecordInUse = 84,          // locked by another handle or process

@@ -1,0 +1,121 @@
+// The engine behind recmgr::call: handles, cursors, record locks and bulk transactions.
+//
+// The engine is one object per process. It keeps a table of open handles (one per successful Open;
+// the caller's position block holds the handle's number and a check value, so a zeroed, stale or
+// forged block is recognised and answered kFileNotOpen), the SQLite connections (one FileStore per
+// record file, shared by every handle of this process on that file), and the state of the process's
+// bulk transaction. Each handle has its own cursor (key path, place on it, current record), its own
+// lock file descriptor (so it is a lock owner of its own) and at most one single record lock.
+//
+// The operations are spread over files by idea: engine.cpp (dispatch, handles, Open, Close, Stat,
+// Stop and Reset, fork), record_reads.cpp (the Gets and Unlock), record_writes.cpp (Insert, Update,
+// Delete and the transactions), file_create.cpp (Create). Internal to platform/recmgr/.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/recmgr/file_store.h"
+#include "platform/recmgr/record_locks.h"
+#include "platform/recmgr/recmgr.h"
+
+namespace recmgr::detail {
+
+struct Handle {
+  std::uint32_t id = 0;
+  std::uint64_t check = 0;
+  std::shared_ptr<FileStore> store;
+  LockFile locks;
+  bool read_only = false;
+
+  // Cursor. key is the key path of the last positioning (-1: none yet); at is the place on it, valid
+  // when on_key; current is the record that Update, Delete and Get Position act on.
+  int key = -1;
+  bool on_key = false;
+  KeyEntry at;
+  bool has_current = false;
+  std::uint32_t current = 0;
+
+  // The single record lock, and the records written inside the bulk transaction, whose locks are
+  // kept until it ends.
+  bool locked = false;
+  std::uint32_t locked_pos = 0;
+  std::vector<std::uint32_t> txn_locks;
+
+  bool holds(std::uint32_t pos) const;
+  // Releases pos unless something else of this handle still needs it held.
+  void release(std::uint32_t pos);
+};
+
+struct Transaction {
+  bool active = false;
+  std::int16_t failed = kOk;  // a write failed inside it: everything was rolled back
+  std::vector<std::shared_ptr<FileStore>> joined;
+  std::vector<LockFile> kept_locks;  // of handles closed while it ran
+};
+
+using Bytes = std::span<std::uint8_t>;
+
+class Engine {
+ public:
+  std::int16_t call(std::int16_t op, PositionBlock& pos, Bytes data, std::uint16_t& data_len, Bytes key,
+                    std::int16_t key_number);
+
+  // After fork, in the child: forget everything without touching the parent's connections or locks.
+  void abandon();
+
+ private:
+  // engine.cpp
+  Handle* find(const PositionBlock& pos);
+  std::int16_t open(PositionBlock& pos, Bytes key, std::int16_t mode);
+  std::int16_t close(Handle& h, PositionBlock& pos);
+  std::int16_t stat(Handle& h, Bytes data, std::uint16_t& data_len);
+  std::int16_t reset_all();
+  std::int16_t join(Handle& h);
+  bool open_in_process(dev_t dev, ino_t ino) const;
+  // record_reads.cpp
+  std::int16_t get(Handle& h, int op, bool key_only, bool lock, Bytes data, std::uint16_t& data_len,
+                   Bytes key, std::int16_t key_number);
+  std::int16_t get_direct(Handle& h, bool lock, Bytes data, std::uint16_t& data_len, Bytes key,
+                          std::int16_t key_number);
+  std::int16_t get_position(Handle& h, Bytes data, std::uint16_t& data_len);
+  std::int16_t unlock(Handle& h);
+  // record_writes.cpp
+  std::int16_t insert(Handle& h, Bytes data, std::uint16_t data_len, std::int16_t key_number);
+  std::int16_t update(Handle& h, Bytes data, std::uint16_t data_len);
+  std::int16_t erase(Handle& h);
+  template <class Write>
+  std::int16_t write(Handle& h, Write&& w);
+  std::int16_t check_length(const Handle& h, std::uint16_t data_len) const;
+  std::int16_t lock_for_write(Handle& h, std::uint32_t pos, bool& took);
+  void done_writing(Handle& h, std::uint32_t pos, bool took);
+  std::int16_t begin_transaction();
+  std::int16_t end_transaction();
+  std::int16_t abort_transaction();
+  void fail_transaction(std::int16_t status);
+  void finish_transaction();
+  // file_create.cpp
+  std::int16_t create(Bytes data, std::uint16_t data_len, Bytes key, std::int16_t key_number);
+
+  std::mutex mu_;
+  std::vector<std::unique_ptr<Handle>> handles_;  // handle id = index + 1
+  std::map<std::pair<dev_t, ino_t>, std::weak_ptr<FileStore>> stores_;
+  Transaction txn_;
+  std::uint64_t next_check_ = 0;
+};
+
+// The process's engine.
+Engine& engine();
+
+// The path in a key buffer: up to its first NUL, or all of it. Empty when there is none.
+std::string path_from_key(Bytes key);
+
+}  // namespace recmgr::detail

@@ -1,0 +1,642 @@
+// The SQLite side of a record file: schema, statements, primitive reads and writes (see
+// file_store.h and engine_notes.md).
+#include "platform/recmgr/file_store.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "platform/recmgr/recmgr.h"
+#include "platform/recmgr/sqlite_seam.h"
+
+namespace recmgr::detail {
+
+namespace {
+
+constexpr const char* kFormatName = "vendalo-recmgr 1";
+int g_busy_timeout_ms = 3000;
+
+SqliteApi& api() { return sqlite_api(); }
+
+// Resets its statement when it goes out of scope, so that no statement ever stays open (and holds
+// its read lock) after the call that used it.
+class Use {
+ public:
+  explicit Use(sqlite3_stmt* s) : s_(s) {}
+  Use(const Use&) = delete;
+  Use& operator=(const Use&) = delete;
+  ~Use() { api().reset(s_); }
+  int step() { return api().step(s_); }
+
+ private:
+  sqlite3_stmt* s_;
+};
+
+int bind_key(sqlite3_stmt* s, int index, const KeyBytes& k) {
+  return api().bind_blob(s, index, k.bytes.data(), k.size, SQLITE_STATIC);
+}
+
+int bind_data(sqlite3_stmt* s, int index, bytes::ConstBytes data) {
+  return api().bind_blob(s, index, data.data(), static_cast<int>(data.size()), SQLITE_STATIC);
+}
+
+// An open failure that means "this is not one of our record files" rather than a passing fault.
+bool means_not_ours(int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_ERROR:    // no such table or column
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:  // also: a file cut short of the size its header gives
+    case SQLITE_FORMAT:
+    case SQLITE_SCHEMA:
+    case SQLITE_MISMATCH:
+    case SQLITE_RANGE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::int16_t open_status(int rc) {
+  if (means_not_ours(rc)) return kNotARecordFile;
+  return status_from_sqlite(rc);
+}
+
+int exec_rc(sqlite3* db, const char* sql) { return api().exec(db, sql, nullptr, nullptr, nullptr); }
+
+std::int16_t exec(sqlite3* db, const char* sql) { return status_from_sqlite(exec_rc(db, sql)); }
+
+// Settings of every connection: rollback journal with full syncs, so that every committed write is
+// on disk when the call returns; nothing stored in the file itself may run code. Answers a SQLite
+// result code.
+int configure(sqlite3* db) {
+  api().busy_timeout(db, g_busy_timeout_ms);
+  api().db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  api().db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  int rc = exec_rc(db, "PRAGMA journal_mode=DELETE");
+  if (rc == SQLITE_OK) rc = exec_rc(db, "PRAGMA synchronous=FULL");
+  return rc;
+}
+
+// A statement of our schema that does not prepare means the file is not ours.
+std::int16_t schema_status(std::int16_t st) { return st == kIoError ? std::int16_t{kNotARecordFile} : st; }
+
+std::string table_name(int key) { return "k" + std::to_string(key); }
+
+}  // namespace
+
+std::int16_t status_from_sqlite(int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+      return kOk;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return kFileInUse;
+    case SQLITE_FULL:
+      return kDiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+      return kAccessDenied;
+    default:
+      // Constraint failures land here too: unique keys are checked before anything is written, so
+      // one that SQLite finds means a damaged file, not a duplicate the caller could fix.
+      return kIoError;
+  }
+}
+
+void set_busy_timeout_ms(int ms) { g_busy_timeout_ms = ms; }
+
+FileStore::~FileStore() {
+  for (sqlite3_stmt* s : global_) api().finalize(s);
+  for (auto& row : per_key_)
+    for (sqlite3_stmt* s : row) api().finalize(s);
+  if (db_ != nullptr) api().close_v2(db_);
+}
+
+std::int16_t FileStore::open(const std::string& path, std::unique_ptr<FileStore>& out) {
+  std::unique_ptr<FileStore> fs(new FileStore);
+  constexpr int kFlags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  int rc = api().open_v2(path.c_str(), &fs->db_, SQLITE_OPEN_READWRITE | kFlags, nullptr);
+  fs->writable_ = rc == SQLITE_OK;
+  if (rc != SQLITE_OK) {
+    // A file this user may only read still opens; writes then answer kAccessDenied.
+    if (fs->db_ != nullptr) api().close_v2(fs->db_);
+    fs->db_ = nullptr;
+    rc = api().open_v2(path.c_str(), &fs->db_, SQLITE_OPEN_READONLY | kFlags, nullptr);
+    if ((rc & 0xFF) == SQLITE_CANTOPEN) return kAccessDenied;
+    if (rc != SQLITE_OK) return open_status(rc);
+  }
+  if (rc = configure(fs->db_); rc != SQLITE_OK) return open_status(rc);
+  std::int16_t st = fs->load();
+  if (st != kOk) return st;
+  out = std::move(fs);
+  return kOk;
+}
+
+std::int16_t FileStore::load() {
+  sqlite3_stmt* meta = nullptr;
+  int rc = api().prepare_v3(db_, "SELECT value FROM meta WHERE name = ?1", -1, 0, &meta, nullptr);
+  if (rc != SQLITE_OK) {
+    api().finalize(meta);
+    return open_status(rc);
+  }
+  auto fetch = [&](const char* name, std::vector<std::uint8_t>& value) -> std::int16_t {
+    Use use(meta);
+    api().bind_text(meta, 1, name, -1, SQLITE_STATIC);
+    int r = use.step();
+    if (r == SQLITE_DONE) return kNotARecordFile;
+    if (r != SQLITE_ROW) return open_status(r);
+    auto* p = static_cast<const std::uint8_t*>(api().column_blob(meta, 0));
+    int n = api().column_bytes(meta, 0);
+    value.assign(p, p + (p != nullptr ? n : 0));
+    return kOk;
+  };
+  std::vector<std::uint8_t> format, form;
+  std::int16_t st = fetch("format", format);
+  if (st == kOk && (format.size() != std::strlen(kFormatName) ||
+                    std::memcmp(format.data(), kFormatName, format.size()) != 0)) {
+    st = kNotARecordFile;
+  }
+  if (st == kOk) st = fetch("spec", form);
+  api().finalize(meta);
+  if (st != kOk) return st;
+  if (decode_file_spec(form, spec_) != kOk) return kNotARecordFile;
+  spec_.record_count = 0;
+  for (KeyDef& k : spec_.keys) k.distinct_values = 0;
+  keys_ = key_layouts(spec_);
+  per_key_.assign(keys_.size(), {});
+  const std::size_t n = keys_.size();
+  for (auto* v : {&old_orig_, &old_mapped_, &new_orig_, &new_mapped_}) v->resize(n);
+  old_null_.resize(n);
+  new_null_.resize(n);
+  deltas_.assign(n + 1, 0);
+
+  // Preparing a statement of every table shows at once whether the schema is ours.
+  sqlite3_stmt* s = nullptr;
+  for (Global g : {kReadRec, kReadCounts}) {
+    if ((st = global(g, s)) != kOk) return schema_status(st);
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    if ((st = per_key(static_cast<int>(k), kSeekFirst, s)) != kOk) {
+      return schema_status(st);
+    }
+  }
+  return kOk;
+}
+
+std::int16_t FileStore::create(const std::string& path, const FileSpec& given) {
+  FileSpec spec = given;
+  spec.record_count = 0;
+  for (KeyDef& k : spec.keys) k.distinct_values = 0;
+  const std::vector<std::uint8_t> form = encode_file_spec(spec);
+  const std::vector<KeyLayout> keys = key_layouts(spec);
+
+  sqlite3* db = nullptr;
+  int rc = api().open_v2(path.c_str(), &db,
+                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    if (db != nullptr) api().close_v2(db);
+    return kCreateIoError;
+  }
+  std::int16_t st = configure(db) == SQLITE_OK ? kOk : kCreateIoError;
+  std::string schema =
+      "BEGIN IMMEDIATE;"
+      "CREATE TABLE meta(name TEXT PRIMARY KEY, value BLOB NOT NULL);"
+      "CREATE TABLE counts(id INTEGER PRIMARY KEY, n INTEGER NOT NULL);"
+      "CREATE TABLE rec(pos INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB NOT NULL);";
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::string t = table_name(static_cast<int>(i));
+    if (keys[i].duplicates) {
+      schema += "CREATE TABLE " + t +
+                "(k BLOB NOT NULL, seq INTEGER NOT NULL, pos INTEGER NOT NULL,"
+                " PRIMARY KEY(k, seq)) WITHOUT ROWID;"
+                "CREATE INDEX " + t + "_pos ON " + t + "(pos);";
+    } else {
+      schema += "CREATE TABLE " + t + "(k BLOB PRIMARY KEY, pos INTEGER NOT NULL) WITHOUT ROWID;";
+    }
+  }
+  for (std::size_t i = 0; i <= keys.size(); ++i) {
+    schema += "INSERT INTO counts(id, n) VALUES(" + std::to_string(i) + ", 0);";
+  }
+  schema += std::string("INSERT INTO meta(name, value) VALUES('format', CAST('") + kFormatName +
+            "' AS BLOB));";
+  if (st == kOk) st = exec(db, schema.c_str());
+  sqlite3_stmt* ins = nullptr;
+  if (st == kOk) {
+    rc = api().prepare_v3(db, "INSERT INTO meta(name, value) VALUES('spec', ?1)", -1, 0, &ins, nullptr);
+    if (rc == SQLITE_OK) {
+      bind_data(ins, 1, form);
+      rc = api().step(ins);
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    api().finalize(ins);
+    st = status_from_sqlite(rc);
+  }
+  if (st == kOk) st = exec(db, "COMMIT");
+  if (st != kOk && api().get_autocommit(db) == 0) exec(db, "ROLLBACK");
+  if (api().close_v2(db) != SQLITE_OK && st == kOk) st = kCreateIoError;
+  if (st == kIoError) st = kCreateIoError;
+  return st;
+}
+
+void FileStore::map(int key, bytes::ConstBytes original, KeyBytes& out) const {
+  map_key(keys_[key], collate(), original, out);
+}
+
+std::int16_t FileStore::prepare(const std::string& sql, sqlite3_stmt*& out) {
+  int rc = api().prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                            &out, nullptr);
+  if (rc != SQLITE_OK) {
+    api().finalize(out);
+    out = nullptr;
+    return status_from_sqlite(rc);
+  }
+  return kOk;
+}
+
+std::int16_t FileStore::global(Global which, sqlite3_stmt*& out) {
+  if (global_[which] == nullptr) {
+    static constexpr const char* kSql[kGlobalCount] = {
+        "SELECT data FROM rec WHERE pos = ?1",
+        "INSERT INTO rec(data) VALUES(?1)",
+        "UPDATE rec SET data = ?2 WHERE pos = ?1",
+        "DELETE FROM rec WHERE pos = ?1",
+        "SELECT id, n FROM counts",
+        "UPDATE counts SET n = n + ?2 WHERE id = ?1",
+        "BEGIN IMMEDIATE",
+        "BEGIN",
+        "COMMIT",
+        "ROLLBACK",
+    };
+    if (std::int16_t st = prepare(kSql[which], global_[which]); st != kOk) return st;
+  }
+  out = global_[which];
+  return kOk;
+}
+
+std::string FileStore::per_key_sql(int key, PerKey which) const {
+  const bool dup = keys_[key].duplicates;
+  const std::string t = table_name(key);
+  const std::string sel = std::string("SELECT ") + (dup ? "t.k, t.seq, t.pos, r.data" : "t.k, 0, t.pos, r.data") +
+                          " FROM " + t + " AS t CROSS JOIN rec AS r ON r.pos = t.pos";
+  const std::string up = dup ? " ORDER BY t.k, t.seq LIMIT 1" : " ORDER BY t.k LIMIT 1";
+  const std::string down = dup ? " ORDER BY t.k DESC, t.seq DESC LIMIT 1" : " ORDER BY t.k DESC LIMIT 1";
+  switch (which) {
+    case kSeekEqual: return sel + " WHERE t.k = ?1" + up;
+    case kSeekGreater: return sel + " WHERE t.k > ?1" + up;
+    case kSeekGreaterOrEqual: return sel + " WHERE t.k >= ?1" + up;
+    case kSeekLess: return sel + " WHERE t.k < ?1" + down;
+    case kSeekLessOrEqual: return sel + " WHERE t.k <= ?1" + down;
+    case kSeekFirst: return sel + up;
+    case kSeekLast: return sel + down;
+    case kSeekAfter: return sel + (dup ? " WHERE (t.k, t.seq) > (?1, ?2)" : " WHERE t.k > ?1") + up;
+    case kSeekBefore: return sel + (dup ? " WHERE (t.k, t.seq) < (?1, ?2)" : " WHERE t.k < ?1") + down;
+    case kDirect:
+      return dup ? "SELECT r.data, (SELECT t.seq FROM " + t + " AS t WHERE t.pos = r.pos) FROM rec AS r"
+                   " WHERE r.pos = ?1"
+                 : "SELECT r.data, 0 FROM rec AS r WHERE r.pos = ?1";
+    case kExists:
+      return dup ? "SELECT 1 FROM " + t + " WHERE k = ?1 LIMIT 1" : "SELECT pos FROM " + t + " WHERE k = ?1";
+    case kMaxSeq: return "SELECT max(seq) FROM " + t + " WHERE k = ?1";
+    case kInsertEntry:
+      return dup ? "INSERT INTO " + t + "(k, seq, pos) VALUES(?1, ?2, ?3)"
+                 : "INSERT INTO " + t + "(k, pos) VALUES(?1, ?3)";
+    case kDeleteEntry:
+      return dup ? "DELETE FROM " + t + " WHERE pos = ?3" : "DELETE FROM " + t + " WHERE k = ?1";
+    case kPerKeyCount: break;
+  }
+  return {};
+}
+
+std::int16_t FileStore::per_key(int key, PerKey which, sqlite3_stmt*& out) {
+  sqlite3_stmt*& slot = per_key_[key][which];
+  if (slot == nullptr) {
+    if (std::int16_t st = prepare(per_key_sql(key, which), slot); st != kOk) return st;
+  }
+  out = slot;
+  return kOk;
+}
+
+std::int16_t FileStore::run(Global which) {
+  sqlite3_stmt* s = nullptr;
+  if (std::int16_t st = global(which, s); st != kOk) return st;
+  Use use(s);
+  int rc = use.step();
+  return status_from_sqlite(rc);
+}
+
+std::int16_t FileStore::begin(bool immediate) {
+  return run(immediate && writable_ ? kBeginImmediate : kBeginDeferred);
+}
+
+std::int16_t FileStore::commit() { return run(kCommit); }
+
+void FileStore::rollback() {
+  if (in_transaction()) run(kRollback);
+}
+
+bool FileStore::in_transaction() const { return db_ != nullptr && api().get_autocommit(db_) == 0; }
+
+std::int16_t FileStore::seek(int key, Seek how, const KeyBytes& k, std::int64_t seq, KeyEntry& out) {
+  static constexpr PerKey kStmt[] = {kSeekEqual, kSeekGreater, kSeekGreaterOrEqual, kSeekLess,
+                                     kSeekLessOrEqual, kSeekFirst, kSeekLast, kSeekAfter, kSeekBefore};
+  sqlite3_stmt* s = nullptr;
+  if (std::int16_t st = per_key(key, kStmt[static_cast<int>(how)], s); st != kOk) return st;
+  Use use(s);
+  if (how != Seek::kFirst && how != Seek::kLast) {
+    bind_key(s, 1, k);
+    if (keys_[key].duplicates && (how == Seek::kAfter || how == Seek::kBefore)) api().bind_int64(s, 2, seq);
+  }
+  int rc = use.step();
+  if (rc == SQLITE_DONE) return how == Seek::kEqual ? kKeyNotFound : kEndOfFile;
+  if (rc != SQLITE_ROW) return status_from_sqlite(rc);
+  auto* kp = static_cast<const std::uint8_t*>(api().column_blob(s, 0));
+  int kn = api().column_bytes(s, 0);
+  if (kp == nullptr || kn != static_cast<int>(keys_[key].length)) return kIoError;  // damaged table
+  std::memcpy(out.k.bytes.data(), kp, kn);
+  out.k.size = static_cast<std::uint16_t>(kn);
+  out.seq = api().column_int64(s, 1);
+  out.pos = static_cast<std::uint32_t>(api().column_int64(s, 2));
+  auto* dp = static_cast<const std::uint8_t*>(api().column_blob(s, 3));
+  row_.assign(dp, dp + (dp != nullptr ? api().column_bytes(s, 3) : 0));
+  return kOk;
+}
+
+std::int16_t FileStore::read(std::uint32_t pos, int key, KeyEntry& entry, bool& indexed) {
+  indexed = false;
+  sqlite3_stmt* s = nullptr;
+  std::int16_t st = key >= 0 ? per_key(key, kDirect, s) : global(kReadRec, s);
+  if (st != kOk) return st;
+  Use use(s);
+  api().bind_int64(s, 1, pos);
+  int rc = use.step();
+  if (rc == SQLITE_DONE) return kInvalidRecordAddress;
+  if (rc != SQLITE_ROW) return status_from_sqlite(rc);
+  auto* dp = static_cast<const std::uint8_t*>(api().column_blob(s, 0));
+  row_.assign(dp, dp + (dp != nullptr ? api().column_bytes(s, 0) : 0));
+  if (key < 0) return kOk;
+  KeyBytes orig;
+  extract_key(keys_[key], row_, orig);
+  map(key, orig.view(), entry.k);
+  entry.pos = pos;
+  if (keys_[key].duplicates) {
+    indexed = api().column_type(s, 1) != SQLITE_NULL;
+    entry.seq = indexed ? api().column_int64(s, 1) : 0;
+  } else {
+    indexed = !key_is_null(keys_[key], orig.view());
+    entry.seq = 0;
+  }
+  return kOk;
+}
+
+std::int16_t FileStore::read_row(std::uint32_t pos, bool& found) {
+  found = false;
+  sqlite3_stmt* s = nullptr;
+  if (std::int16_t st = global(kReadRec, s); st != kOk) return st;
+  Use use(s);
+  api().bind_int64(s, 1, pos);
+  int rc = use.step();
+  if (rc == SQLITE_DONE) return kOk;
+  if (rc != SQLITE_ROW) return status_from_sqlite(rc);
+  auto* dp = static_cast<const std::uint8_t*>(api().column_blob(s, 0));
+  row_.assign(dp, dp + (dp != nullptr ? api().column_bytes(s, 0) : 0));
+  found = true;
+  return kOk;
+}
+
+void FileStore::compute_keys(bytes::ConstBytes data, std::vector<KeyBytes>& orig,
+                             std::vector<KeyBytes>& mapped, std::vector<bool>& null) const {
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    extract_key(keys_[i], data, orig[i]);
+    map_key(keys_[i], collate(), orig[i].view(), mapped[i]);
+    null[i] = key_is_null(keys_[i], orig[i].view());
+  }
+}
+
+std::int16_t FileStore::add_entry(int key, const KeyBytes& k, std::uint32_t pos, std::int64_t& seq) {
+  seq = 0;
+  sqlite3_stmt* s = nullptr;
+  std::int16_t st;
+  if (keys_[key].duplicates) {
+    // A new entry goes to the end of its run of duplicates: after the highest place in use.
+    if ((st = per_key(key, kMaxSeq, s)) != kOk) return st;
+    Use use(s);
+    bind_key(s, 1, k);
+    int rc = use.step();
+    if (rc != SQLITE_ROW) return status_from_sqlite(rc);
+    const bool new_value = api().column_type(s, 0) == SQLITE_NULL;
+    seq = new_value ? 1 : api().column_int64(s, 0) + 1;
+    if (new_value) ++deltas_[1 + key];
+  } else {
+    ++deltas_[1 + key];
+  }
+  if ((st = per_key(key, kInsertEntry, s)) != kOk) return st;
+  Use use(s);
+  bind_key(s, 1, k);
+  if (keys_[key].duplicates) api().bind_int64(s, 2, seq);
+  api().bind_int64(s, 3, pos);
+  return status_from_sqlite(use.step());
+}
+
+std::int16_t FileStore::remove_entry(int key, const KeyBytes& k, std::uint32_t pos) {
+  sqlite3_stmt* s = nullptr;
+  std::int16_t st = per_key(key, kDeleteEntry, s);
+  if (st != kOk) return st;
+  {
+    Use use(s);
+    if (keys_[key].duplicates) {
+      api().bind_int64(s, 3, pos);
+    } else {
+      bind_key(s, 1, k);
+    }
+    int rc = use.step();
+    if (rc != SQLITE_DONE) return status_from_sqlite(rc);
+    // Every record has exactly one entry in each key that indexes it; anything else is damage.
+    if (api().changes(db_) != 1) return kIoError;
+  }
+  if (!keys_[key].duplicates) {
+    --deltas_[1 + key];
+    return kOk;
+  }
+  if ((st = per_key(key, kExists, s)) != kOk) return st;
+  Use use(s);
+  bind_key(s, 1, k);
+  int rc = use.step();
+  if (rc == SQLITE_DONE) {
+    --deltas_[1 + key];  // that was the last record with this value
+    return kOk;
+  }
+  return status_from_sqlite(rc);
+}
+
+std::int16_t FileStore::entry_seq(int key, std::uint32_t pos, std::int64_t& seq, bool& found) {
+  KeyEntry e;
+  std::int16_t st = read(pos, key, e, found);
+  seq = e.seq;
+  return st;
+}
+
+std::int16_t FileStore::apply_deltas() {
+  std::int16_t result = kOk;
+  for (std::size_t i = 0; i < deltas_.size(); ++i) {
+    if (deltas_[i] == 0 || result != kOk) continue;
+    sqlite3_stmt* s = nullptr;
+    result = global(kAddCount, s);
+    if (result != kOk) break;
+    Use use(s);
+    api().bind_int64(s, 1, static_cast<sqlite3_int64>(i));
+    api().bind_int64(s, 2, deltas_[i]);
+    int rc = use.step();
+    if (rc != SQLITE_DONE) result = status_from_sqlite(rc);
+  }
+  std::fill(deltas_.begin(), deltas_.end(), 0);
+  return result;
+}
+
+std::int16_t FileStore::insert(bytes::ConstBytes data, int cursor_key, KeyEntry& entry, bool& indexed) {
+  indexed = false;
+  std::fill(deltas_.begin(), deltas_.end(), 0);
+  compute_keys(data, new_orig_, new_mapped_, new_null_);
+  sqlite3_stmt* s = nullptr;
+  std::int16_t st;
+  // Check every unique key first, so that a duplicate changes nothing at all.
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    if (keys_[i].duplicates || new_null_[i]) continue;
+    if ((st = per_key(static_cast<int>(i), kExists, s)) != kOk) return st;
+    Use use(s);
+    bind_key(s, 1, new_mapped_[i]);
+    int rc = use.step();
+    if (rc == SQLITE_ROW) return kDuplicateKey;
+    if (rc != SQLITE_DONE) return status_from_sqlite(rc);
+  }
+  if ((st = global(kInsertRec, s)) != kOk) return st;
+  std::uint32_t pos = 0;
+  {
+    Use use(s);
+    bind_data(s, 1, data);
+    int rc = use.step();
+    if (rc != SQLITE_DONE) return status_from_sqlite(rc);
+    sqlite3_int64 rowid = api().last_insert_rowid(db_);
+    // Positions are four bytes and never reused: a file that has used them all is full.
+    if (rowid <= 0 || rowid > std::numeric_limits<std::uint32_t>::max()) return kDiskFull;
+    pos = static_cast<std::uint32_t>(rowid);
+  }
+  ++deltas_[0];
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    if (new_null_[i]) continue;
+    std::int64_t seq = 0;
+    if ((st = add_entry(static_cast<int>(i), new_mapped_[i], pos, seq)) != kOk) return st;
+    if (static_cast<int>(i) == cursor_key) {
+      entry.k = new_mapped_[i];
+      entry.seq = seq;
+      indexed = true;
+    }
+  }
+  entry.pos = pos;
+  return apply_deltas();
+}
+
+std::int16_t FileStore::update(std::uint32_t pos, bytes::ConstBytes data, int cursor_key, KeyEntry& entry,
+                               bool& indexed) {
+  indexed = false;
+  std::fill(deltas_.begin(), deltas_.end(), 0);
+  bool found = false;
+  std::int16_t st = read_row(pos, found);
+  if (st != kOk) return st;
+  if (!found) return kInvalidPositioning;
+  compute_keys(row_, old_orig_, old_mapped_, old_null_);
+  compute_keys(data, new_orig_, new_mapped_, new_null_);
+  sqlite3_stmt* s = nullptr;
+  // A key "changes" when its place in the index changes; a key that only changes in ways its
+  // collating sequence ignores (letter case, say) keeps its entry and may change without the
+  // modifiable flag.
+  auto moves = [&](std::size_t i) {
+    return old_null_[i] != new_null_[i] || (!new_null_[i] && !(old_mapped_[i] == new_mapped_[i]));
+  };
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    if (!keys_[i].modifiable && moves(i)) return kKeyNotModifiable;
+  }
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    if (keys_[i].duplicates || new_null_[i] || !moves(i)) continue;
+    if ((st = per_key(static_cast<int>(i), kExists, s)) != kOk) return st;
+    Use use(s);
+    bind_key(s, 1, new_mapped_[i]);
+    int rc = use.step();
+    if (rc == SQLITE_ROW) return kDuplicateKey;
+    if (rc != SQLITE_DONE) return status_from_sqlite(rc);
+  }
+  if ((st = global(kUpdateRec, s)) != kOk) return st;
+  {
+    Use use(s);
+    api().bind_int64(s, 1, pos);
+    bind_data(s, 2, data);
+    int rc = use.step();
+    if (rc != SQLITE_DONE) return status_from_sqlite(rc);
+  }
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    const int key = static_cast<int>(i);
+    std::int64_t seq = 0;
+    if (moves(i)) {
+      // A changed key leaves its place and joins the end of its new run of duplicates.
+      if (!old_null_[i] && (st = remove_entry(key, old_mapped_[i], pos)) != kOk) return st;
+      if (!new_null_[i] && (st = add_entry(key, new_mapped_[i], pos, seq)) != kOk) return st;
+    } else if (key == cursor_key && !new_null_[i] && keys_[i].duplicates) {
+      bool has = false;
+      if ((st = entry_seq(key, pos, seq, has)) != kOk) return st;
+    }
+    if (key == cursor_key && !new_null_[i]) {
+      entry.k = new_mapped_[i];
+      entry.seq = seq;
+      indexed = true;
+    }
+  }
+  entry.pos = pos;
+  return apply_deltas();
+}
+
+std::int16_t FileStore::erase(std::uint32_t pos) {
+  std::fill(deltas_.begin(), deltas_.end(), 0);
+  bool found = false;
+  std::int16_t st = read_row(pos, found);
+  if (st != kOk) return st;
+  if (!found) return kInvalidPositioning;
+  compute_keys(row_, old_orig_, old_mapped_, old_null_);
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    if (old_null_[i]) continue;
+    if ((st = remove_entry(static_cast<int>(i), old_mapped_[i], pos)) != kOk) return st;
+  }
+  sqlite3_stmt* s = nullptr;
+  if ((st = global(kDeleteRec, s)) != kOk) return st;
+  {
+    Use use(s);
+    api().bind_int64(s, 1, pos);
+    int rc = use.step();
+    if (rc != SQLITE_DONE) return status_from_sqlite(rc);
+  }
+  --deltas_[0];
+  return apply_deltas();
+}
+
+std::int16_t FileStore::counts(std::uint32_t& records, std::vector<std::uint32_t>& distinct) {
+  records = 0;
+  distinct.assign(keys_.size(), 0);
+  sqlite3_stmt* s = nullptr;
+  if (std::int16_t st = global(kReadCounts, s); st != kOk) return st;
+  Use use(s);
+  for (;;) {
+    int rc = use.step();
+    if (rc == SQLITE_DONE) return kOk;
+    if (rc != SQLITE_ROW) return status_from_sqlite(rc);
+    sqlite3_int64 id = api().column_int64(s, 0);
+    sqlite3_int64 n = api().column_int64(s, 1);
+    auto value = static_cast<std::uint32_t>(std::clamp<sqlite3_int64>(n, 0, 0xFFFFFFFF));
+    if (id == 0) {
+      records = value;
+    } else if (id >= 1 && static_cast<std::size_t>(id) <= distinct.size()) {
+      distinct[id - 1] = value;
+    }
+  }
+}
+
+}  // namespace recmgr::detail

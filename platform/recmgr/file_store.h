@@ -1,0 +1,171 @@
+// One record file as a SQLite database: its schema, its statements and its primitive operations.
+//
+// A FileStore is one SQLite connection on one record file. It knows the file's specification (read
+// from the file itself), keeps every prepared statement it has used (prepared once, reset after every
+// use, so that no statement is left stepping and holding a lock between calls), and offers the
+// operations the engine is built from: find a key entry by a key and a direction, read a record by
+// its position, insert, update and erase a record with all its key entries and counters, and the
+// transaction brackets. It knows nothing of handles, cursors, locks or the caller's buffers. The
+// on-disk form is described in engine_notes.md.
+//
+// Every function answers a recmgr status; SQLite result codes never leave this file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/bytes/record_bytes.h"
+#include "platform/recmgr/file_spec.h"
+#include "platform/recmgr/key_codec.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace recmgr::detail {
+
+// How seek moves along a key. kAfter and kBefore continue from an entry (mapped key and sequence).
+enum class Seek : std::uint8_t {
+  kEqual,
+  kGreater,
+  kGreaterOrEqual,
+  kLess,
+  kLessOrEqual,
+  kFirst,
+  kLast,
+  kAfter,
+  kBefore,
+};
+
+// An entry of a key table: the mapped key, the place among its duplicates (0 for unique keys) and
+// the record's position.
+struct KeyEntry {
+  KeyBytes k;
+  std::int64_t seq = 0;
+  std::uint32_t pos = 0;
+};
+
+// The SQLite result code as a recmgr status.
+std::int16_t status_from_sqlite(int rc);
+
+// The busy timeout of every connection (a few seconds; tests shorten it).
+void set_busy_timeout_ms(int ms);
+
+class FileStore {
+ public:
+  FileStore(const FileStore&) = delete;
+  FileStore& operator=(const FileStore&) = delete;
+  ~FileStore();
+
+  // Opens the record file at path, which the caller has seen to be a regular file beginning like a
+  // SQLite database. Answers kOk, kNotARecordFile (not one of our files, or damaged so that it cannot
+  // be read), kAccessDenied, kFileInUse, kIoError.
+  static std::int16_t open(const std::string& path, std::unique_ptr<FileStore>& out);
+
+  // Writes a complete new record file holding spec at path, which must be new or empty.
+  static std::int16_t create(const std::string& path, const FileSpec& spec);
+
+  const FileSpec& spec() const { return spec_; }
+  const std::vector<KeyLayout>& keys() const { return keys_; }
+  const std::array<std::uint8_t, 256>* collate() const { return spec_.alt ? &spec_.alt->map : nullptr; }
+  bool writable() const { return writable_; }
+
+  // The mapped key of key number key for the original key value original.
+  void map(int key, bytes::ConstBytes original, KeyBytes& out) const;
+
+  // The entry of key number key found as how says from (k, seq); its record in row(). Answers kOk,
+  // kKeyNotFound (kEqual finds nothing) or kEndOfFile (no entry in that direction).
+  std::int16_t seek(int key, Seek how, const KeyBytes& k, std::int64_t seq, KeyEntry& out);
+
+  // The record at pos into row(); with key >= 0, also its entry on that key in entry (indexed false
+  // when a null key leaves the record out). Answers kOk or kInvalidRecordAddress.
+  std::int16_t read(std::uint32_t pos, int key, KeyEntry& entry, bool& indexed);
+
+  // The record of the last seek or read.
+  bytes::ConstBytes row() const { return row_; }
+
+  // Writes; the caller brackets them with begin/commit (or runs them inside its bulk transaction) and
+  // rolls back when they fail. Each answers the entry of the record on key number cursor_key (indexed
+  // false when a null key leaves the record out of it, or cursor_key is negative).
+  // insert: kOk, kDuplicateKey (nothing changed), or a SQLite failure.
+  std::int16_t insert(bytes::ConstBytes data, int cursor_key, KeyEntry& entry, bool& indexed);
+  // update: kOk, kInvalidPositioning (the record is gone), kKeyNotModifiable, kDuplicateKey (nothing
+  // changed in both cases), or a SQLite failure.
+  std::int16_t update(std::uint32_t pos, bytes::ConstBytes data, int cursor_key, KeyEntry& entry,
+                      bool& indexed);
+  // erase: kOk, kInvalidPositioning (the record is gone), or a SQLite failure.
+  std::int16_t erase(std::uint32_t pos);
+
+  // Record count and the number of distinct values of every key.
+  std::int16_t counts(std::uint32_t& records, std::vector<std::uint32_t>& distinct);
+
+  // Transaction brackets. begin(true) takes the write lock at once (waiting up to the busy timeout),
+  // so that a writer never has to upgrade a read lock, which SQLite cannot wait for.
+  std::int16_t begin(bool immediate);
+  std::int16_t commit();
+  void rollback();
+  bool in_transaction() const;
+
+ private:
+  enum Global : int {
+    kReadRec,
+    kInsertRec,
+    kUpdateRec,
+    kDeleteRec,
+    kReadCounts,
+    kAddCount,
+    kBeginImmediate,
+    kBeginDeferred,
+    kCommit,
+    kRollback,
+    kGlobalCount,
+  };
+  enum PerKey : int {
+    kSeekEqual,
+    kSeekGreater,
+    kSeekGreaterOrEqual,
+    kSeekLess,
+    kSeekLessOrEqual,
+    kSeekFirst,
+    kSeekLast,
+    kSeekAfter,
+    kSeekBefore,
+    kDirect,      // record and its entry on this key
+    kExists,      // unique: pos of a key; duplicates: any entry of a key
+    kMaxSeq,      // duplicates: last place of a key's run
+    kInsertEntry,
+    kDeleteEntry,  // unique: by key; duplicates: by position
+    kPerKeyCount,
+  };
+
+  FileStore() = default;
+  std::int16_t load();
+  std::int16_t prepare(const std::string& sql, sqlite3_stmt*& out);
+  std::int16_t global(Global which, sqlite3_stmt*& out);
+  std::int16_t per_key(int key, PerKey which, sqlite3_stmt*& out);
+  std::string per_key_sql(int key, PerKey which) const;
+  std::int16_t run(Global which);
+  std::int16_t read_row(std::uint32_t pos, bool& found);
+  std::int16_t add_entry(int key, const KeyBytes& k, std::uint32_t pos, std::int64_t& seq);
+  std::int16_t remove_entry(int key, const KeyBytes& k, std::uint32_t pos);
+  std::int16_t entry_seq(int key, std::uint32_t pos, std::int64_t& seq, bool& found);
+  std::int16_t apply_deltas();
+  void compute_keys(bytes::ConstBytes data, std::vector<KeyBytes>& orig, std::vector<KeyBytes>& mapped,
+                    std::vector<bool>& null) const;
+
+  sqlite3* db_ = nullptr;
+  bool writable_ = false;
+  FileSpec spec_;
+  std::vector<KeyLayout> keys_;
+  std::array<sqlite3_stmt*, kGlobalCount> global_{};
+  std::vector<std::array<sqlite3_stmt*, kPerKeyCount>> per_key_;
+  std::vector<std::uint8_t> row_;
+  // Scratch for writes, kept to avoid allocating on every call.
+  std::vector<KeyBytes> old_orig_, old_mapped_, new_orig_, new_mapped_;
+  std::vector<bool> old_null_, new_null_;
+  std::vector<std::int64_t> deltas_;  // [0] records, [1 + i] distinct values of key i
+};
+
+}  // namespace recmgr::detail

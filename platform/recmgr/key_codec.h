@@ -1,0 +1,68 @@
+// Keys as the engine stores and compares them.
+//
+// A key's value is the concatenation of its segments as they stand in the record (the original
+// key: what callers pass in and get back). The engine keeps, in each key table, the mapped key
+// instead: every byte of a segment with the alternate-collating flag replaced by its entry in the
+// file's collating table, and every byte of a descending segment inverted (255 - b). Mapped keys of
+// one key are all the same length, so comparing them byte by byte gives exactly the key order, and
+// two original keys that collate alike (say "apple" and "APPLE" under a table that folds case) have
+// the same mapped key: for a unique key they are duplicates.
+//
+// A null key (flag 0x08) leaves out of its index every record whose key segments each consist
+// entirely of their segment's null value.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/bytes/record_bytes.h"
+#include "platform/recmgr/file_spec.h"
+
+namespace recmgr::detail {
+
+// A key value of at most kMaxTotalKeyLength bytes, held without allocation.
+struct KeyBytes {
+  std::array<std::uint8_t, kMaxTotalKeyLength> bytes{};
+  std::uint16_t size = 0;
+
+  bytes::ConstBytes view() const { return {bytes.data(), size}; }
+  bool operator==(const KeyBytes& o) const {
+    return size == o.size && std::equal(bytes.begin(), bytes.begin() + size, o.bytes.begin());
+  }
+};
+
+struct SegmentLayout {
+  std::size_t offset = 0;  // in the record, from 0
+  std::size_t length = 0;
+  bool mapped = false;     // through the collating table
+  bool descending = false;
+  std::uint8_t null_value = 0;
+};
+
+// One key of a file, ready for use.
+struct KeyLayout {
+  std::vector<SegmentLayout> segments;
+  std::size_t length = 0;
+  bool duplicates = false;
+  bool modifiable = false;
+  bool null_key = false;
+};
+
+// The layouts of every key of spec.
+std::vector<KeyLayout> key_layouts(const FileSpec& spec);
+
+// The original key of a record (which must hold every segment: the engine checks record lengths
+// against the specification before it gets here).
+void extract_key(const KeyLayout& key, bytes::ConstBytes record, KeyBytes& out);
+
+// The mapped form of an original key of key.length bytes; collate is the file's 256-byte table
+// (unused when no segment is mapped).
+void map_key(const KeyLayout& key, const std::array<std::uint8_t, 256>* collate,
+             bytes::ConstBytes original, KeyBytes& out);
+
+// True when key is a null key and original is its null value in every segment.
+bool key_is_null(const KeyLayout& key, bytes::ConstBytes original);
+
+}  // namespace recmgr::detail

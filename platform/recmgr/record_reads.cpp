@@ -1,0 +1,160 @@
+// The Get operations, Get Position and Unlock (see engine.h).
+//
+// A Get finds a key entry through the file store, copies the record into the caller's data buffer
+// (what fits; kDataBufferTooShort when it does not all fit) and the record's original key into the
+// key buffer, and makes the record the handle's current record and its entry the place on the key
+// path, from which Get Next and Get Previous continue by a keyed seek. Nothing is kept open between
+// calls, so another user's changes are always seen.
+#include <algorithm>
+
+#include "platform/recmgr/engine.h"
+
+namespace recmgr::detail {
+
+namespace {
+
+// How often a locking Get tries again when the record it found changed before the lock was taken.
+constexpr int kLockAttempts = 8;
+
+Seek seek_for(int op) {
+  switch (op) {
+    case kGetEqual: return Seek::kEqual;
+    case kGetNext: return Seek::kAfter;
+    case kGetPrevious: return Seek::kBefore;
+    case kGetGreater: return Seek::kGreater;
+    case kGetGreaterOrEqual: return Seek::kGreaterOrEqual;
+    case kGetLess: return Seek::kLess;
+    case kGetLessOrEqual: return Seek::kLessOrEqual;
+    case kGetFirst: return Seek::kFirst;
+    default: return Seek::kLast;
+  }
+}
+
+bool takes_key_value(int op) {
+  return op == kGetEqual || op == kGetGreater || op == kGetGreaterOrEqual || op == kGetLess ||
+         op == kGetLessOrEqual;
+}
+
+// Makes pos the handle's single lock (the byte is already locked), giving up the one it had.
+void take_single_lock(Handle& h, std::uint32_t pos) {
+  if (h.locked && h.locked_pos != pos) {
+    h.locked = false;
+    h.release(h.locked_pos);
+  }
+  h.locked = true;
+  h.locked_pos = pos;
+}
+
+// Copies what was found to the caller and moves the cursor there.
+std::int16_t deliver(Handle& h, int key_number, const KeyEntry& e, bool on_key, bool key_only, Bytes data,
+                     std::uint16_t& data_len, Bytes key) {
+  const FileStore& fs = *h.store;
+  const bytes::ConstBytes row = fs.row();
+  KeyBytes orig;
+  extract_key(fs.keys()[key_number], row, orig);
+  std::copy_n(orig.bytes.begin(), orig.size, key.begin());
+  h.key = key_number;
+  h.on_key = on_key;
+  h.at = e;
+  h.has_current = true;
+  h.current = e.pos;
+  if (key_only) {
+    data_len = 0;
+    return kOk;
+  }
+  const std::size_t n = std::min<std::size_t>(row.size(), data_len);
+  std::copy_n(row.begin(), n, data.begin());
+  data_len = static_cast<std::uint16_t>(n);
+  return n < row.size() ? kDataBufferTooShort : kOk;
+}
+
+}  // namespace
+
+std::int16_t Engine::get(Handle& h, int op, bool key_only, bool lock, Bytes data, std::uint16_t& data_len,
+                         Bytes key, std::int16_t key_number) {
+  FileStore& fs = *h.store;
+  if (key_number < 0 || static_cast<std::size_t>(key_number) >= fs.keys().size()) return kInvalidKeyNumber;
+  const bool step = op == kGetNext || op == kGetPrevious;
+  if (step) {
+    if (h.key < 0) return kInvalidPositioning;
+    if (key_number != h.key) return kDifferentKeyNumber;
+    if (!h.on_key) return kInvalidPositioning;
+  }
+  const std::size_t length = fs.keys()[key_number].length;
+  if (key.size() < length) return kKeyBufferTooShort;
+
+  KeyBytes k;
+  std::int64_t seq = 0;
+  if (takes_key_value(op)) {
+    fs.map(key_number, key.first(length), k);
+  } else if (step) {
+    k = h.at.k;
+    seq = h.at.seq;
+  }
+  const Seek how = seek_for(op);
+  KeyEntry e;
+  std::int16_t st = fs.seek(key_number, how, k, seq, e);
+  if (st != kOk || !lock) return st == kOk ? deliver(h, key_number, e, true, key_only, data, data_len, key) : st;
+
+  // Lock what was found, then look again: the record may have changed or gone between the seek and
+  // the lock, and what is returned must be what is now locked.
+  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+    const std::uint32_t pos = e.pos;
+    const bool already = h.holds(pos);
+    if (!already && (st = h.locks.lock(pos)) != kOk) return st;
+    KeyEntry again;
+    st = fs.seek(key_number, how, k, seq, again);
+    if (st == kOk && again.pos == pos && again.k == e.k && again.seq == e.seq) {
+      take_single_lock(h, pos);
+      return deliver(h, key_number, again, true, false, data, data_len, key);
+    }
+    if (!already) h.locks.unlock(pos);
+    if (st != kOk) return st;
+    e = again;
+  }
+  return kFileInUse;  // the file keeps changing under us: the caller may retry
+}
+
+std::int16_t Engine::get_direct(Handle& h, bool lock, Bytes data, std::uint16_t& data_len, Bytes key,
+                                std::int16_t key_number) {
+  FileStore& fs = *h.store;
+  if (data_len < 4) return kDataBufferTooShort;
+  const std::uint32_t pos = bytes::get_u32(data, 0);
+  if (pos == 0) return kInvalidRecordAddress;
+  if (key_number < 0 || static_cast<std::size_t>(key_number) >= fs.keys().size()) return kInvalidKeyNumber;
+  if (key.size() < fs.keys()[key_number].length) return kKeyBufferTooShort;
+
+  const bool already = h.holds(pos);
+  if (lock && !already) {
+    if (std::int16_t st = h.locks.lock(pos); st != kOk) return st;
+  }
+  KeyEntry e;
+  bool indexed = false;
+  std::int16_t st = fs.read(pos, key_number, e, indexed);
+  if (st != kOk) {
+    if (lock && !already) h.locks.unlock(pos);
+    return st;
+  }
+  if (lock) take_single_lock(h, pos);
+  // A record that a null key leaves out has no place on that key: it becomes the current record,
+  // but Get Next and Get Previous on that key have nowhere to continue from.
+  return deliver(h, key_number, e, indexed, false, data, data_len, key);
+}
+
+std::int16_t Engine::get_position(Handle& h, Bytes data, std::uint16_t& data_len) {
+  if (!h.has_current) return kInvalidPositioning;
+  if (data_len < 4) return kDataBufferTooShort;
+  bytes::put_u32(data, 0, h.current);
+  data_len = 4;
+  return kOk;
+}
+
+std::int16_t Engine::unlock(Handle& h) {
+  if (h.locked) {
+    h.locked = false;
+    h.release(h.locked_pos);
+  }
+  return kOk;
+}
+
+}  // namespace recmgr::detail
