@@ -1,0 +1,248 @@
+// The entry form record and the form buffer that holds the form in use.
+//
+// An entry screen is a stored record: its fixed text, the ten function-key labels with their help
+// identifiers, and one variable-length descriptor per entry field. The same bytes serve as the
+// form buffer, a 4232-byte block kept for the whole run (`form_buffer()`), which always holds the
+// last form loaded; the key line shows its labels and the field editor walks its descriptors.
+//
+// A form comes from a file a site may edit, so nothing here trusts it. `load` validates the record
+// before any descriptor is used and refuses, with a status of its own, a record that is too short
+// or too long, a form text without its NUL, a first descriptor that overlaps the text, a descriptor
+// smaller than its fixed part (a size of 0 would never end the walk), a descriptor that runs past
+// the record, check data that does not fit its descriptor, and more than kMaxFields descriptors.
+// A refused record leaves an empty form (no text, no fields), so callers never draw garbage.
+// Accessors are bounds-checked besides (bytes::Field), so even a Form built by hand cannot make
+// the editor read outside its buffer.
+//
+// The record also has a writer side (FormWriter) for the programs and tests that build forms.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/bytes/record_bytes.h"
+
+namespace screen {
+
+// The form record / form buffer.
+namespace form_rec {
+inline constexpr std::size_t kBufferSize = 4232;
+inline constexpr std::size_t kLengthWord = 0;
+inline constexpr bytes::Field name{2, 6};
+inline constexpr std::size_t kFirstDescriptor = 8;  // 16 bits, counted from kText
+inline constexpr std::size_t kDescriptorBytes = 10; // 16 bits, all descriptors together
+inline constexpr std::size_t kLabels = 52;          // 10 x 12 characters
+inline constexpr std::size_t kLabelWidth = 12;
+inline constexpr std::size_t kHelpIds = 172;        // 10 x 6 characters
+inline constexpr std::size_t kHelpIdWidth = 6;
+inline constexpr std::size_t kText = 232;           // the form text, NUL-terminated, then descriptors
+inline constexpr std::size_t kTextCapacity = kBufferSize - kText;
+inline constexpr int kFunctionKeys = 10;
+
+// Label and help identifier of function key n (1 to 10).
+constexpr bytes::Field key_label(int n) { return {kLabels + kLabelWidth * static_cast<std::size_t>(n - 1), kLabelWidth}; }
+constexpr bytes::Field key_help(int n) { return {kHelpIds + kHelpIdWidth * static_cast<std::size_t>(n - 1), kHelpIdWidth}; }
+
+// In the form text, Esc followed by a column byte and a row byte moves the writing place.
+inline constexpr std::uint8_t kMoveMark = 27;
+}  // namespace form_rec
+
+// One field descriptor; offsets from the descriptor's first byte.
+namespace field_desc {
+inline constexpr std::size_t kSize = 0;  // 16 bits: this descriptor's size in bytes
+inline constexpr bytes::Field title{2, 15};
+inline constexpr bytes::Field help_id{17, 6};
+inline constexpr std::size_t kRow = 23;
+inline constexpr std::size_t kColumn = 24;
+inline constexpr std::size_t kType = 25;
+inline constexpr std::size_t kRecord = 26;       // which of the four record pointers (0 to 3)
+inline constexpr std::size_t kLength = 27;       // characters shown, or integer digits
+inline constexpr std::size_t kWidth = 28;        // stored width (text), or decimals (numbers)
+inline constexpr std::size_t kCheckKind = 29;
+inline constexpr std::size_t kLines = 30;        // occurrences, or lines of a multi-line text
+inline constexpr std::size_t kHasDefault = 31;
+inline constexpr std::size_t kMode = 32;
+inline constexpr std::size_t kValueOffset = 34;  // 16 bits, from the record pointer
+inline constexpr std::size_t kDefault = 36;      // length x has-default bytes
+inline constexpr std::size_t kFixedSize = kDefault;
+}  // namespace field_desc
+
+// The check data of a code-lookup field, from the start of the check data.
+namespace lookup_data {
+inline constexpr bytes::Field file{0, 10};
+inline constexpr bytes::Field prefix{10, 10};
+inline constexpr std::size_t kDescriptionOffset = 20;  // 16 bits
+inline constexpr std::size_t kDescriptionLength = 22;
+inline constexpr std::size_t kDescriptionRow = 23;
+inline constexpr std::size_t kDescriptionColumn = 24;
+inline constexpr std::size_t kSize = 25;
+}  // namespace lookup_data
+
+// The check data of a number-range field: least and greatest allowed value.
+namespace range_data {
+inline constexpr std::size_t kLeast = 0;
+inline constexpr std::size_t kGreatest = 8;
+inline constexpr std::size_t kSize = 16;
+}  // namespace range_data
+
+// Field types that only forms have (the others are the dictionary's).
+inline constexpr int kTypeLinesInPlace = 15;  // multi-line text edited on the form
+inline constexpr int kTypeLinesWindow = 16;   // multi-line text edited in a window
+inline constexpr int kTypeUpper20 = 92;       // 20 characters, upper case
+
+// Check kinds; 4 to 7 check as 0 to 3 and also hand the form back to its caller after the field.
+inline constexpr int kCheckNone = 0;
+inline constexpr int kCheckLookup = 1;
+inline constexpr int kCheckList = 2;
+inline constexpr int kCheckRange = 3;
+inline constexpr int kCheckReturns = 4;
+inline constexpr int kCheckLookupNeverRefuses = 5;
+
+inline constexpr int kMaxFields = 100;
+
+// Statuses of load (beside 0). They lie above the record manager's and the file layer's codes, so
+// a caller can hand them to check_io like any failed read.
+inline constexpr std::int16_t kFormTooShort = 1101;          // shorter than the header, or its length word says so
+inline constexpr std::int16_t kFormTooLong = 1102;           // longer than the form buffer
+inline constexpr std::int16_t kFormTextUnterminated = 1103;  // no NUL before the first descriptor
+inline constexpr std::int16_t kFormDescriptorSizeZero = 1104;
+inline constexpr std::int16_t kFormDescriptorTooShort = 1105;  // smaller than its fixed part or its check data
+inline constexpr std::int16_t kFormDescriptorPastEnd = 1106;   // runs past the record
+inline constexpr std::int16_t kFormTooManyFields = 1107;
+
+// A short English description of a load status, for logs and the programs that report it.
+std::string_view form_error_text(std::int16_t status);
+
+// A code-lookup specification: the check data of a lookup field (or one a caller builds).
+struct LookupSpec {
+  std::string file;    // trailing blanks removed
+  std::string prefix;  // trailing blanks removed
+  int description_offset = 0;
+  int description_length = 0;
+  int description_row = 0;
+  int description_column = 0;
+};
+
+// A view of one descriptor's bytes. Every accessor stays inside them.
+class FieldDescriptor {
+ public:
+  FieldDescriptor() = default;
+  explicit FieldDescriptor(bytes::ConstBytes bytes) : bytes_(bytes) {}
+
+  bytes::ConstBytes bytes() const { return bytes_; }
+  std::string_view title() const { return bytes::text(bytes_, field_desc::title); }
+  std::string_view help_id() const { return bytes::raw_text(bytes_, field_desc::help_id); }
+  int row() const { return byte(field_desc::kRow); }
+  int column() const { return byte(field_desc::kColumn); }
+  int type() const { return byte(field_desc::kType); }
+  int record_number() const { return byte(field_desc::kRecord); }
+  int length() const { return byte(field_desc::kLength); }
+  // The stored width of a text, or the decimals of a number: the same byte.
+  int width_byte() const { return byte(field_desc::kWidth); }
+  int check_kind() const { return byte(field_desc::kCheckKind); }
+  // 0 to 3: the check made (kinds 4 to 7 check as 0 to 3; larger kinds check nothing).
+  int check() const;
+  bool returns_to_caller() const { return check_kind() >= kCheckReturns; }
+  bool is_lookup() const { return check() == kCheckLookup; }
+  int lines() const { return byte(field_desc::kLines); }
+  bool has_default() const { return byte(field_desc::kHasDefault) != 0; }
+  int mode() const { return byte(field_desc::kMode); }
+  bool entered() const { return mode() != 0; }
+  bool hidden() const { return mode() >= 2; }
+  std::size_t value_offset() const { return bytes::get_u16(bytes_, field_desc::kValueOffset); }
+
+  // The default value (length bytes), empty when there is none.
+  bytes::ConstBytes default_value() const;
+  // The check data: from the end of the default to the end of the descriptor.
+  bytes::ConstBytes check_data() const;
+  LookupSpec lookup() const;
+  // The value list of a list check: the separator first, then each value closed by it; the text
+  // stops at a NUL.
+  std::string_view value_list() const;
+  double range_least() const { return bytes::get_f64(check_data(), range_data::kLeast); }
+  double range_greatest() const { return bytes::get_f64(check_data(), range_data::kGreatest); }
+
+ private:
+  int byte(std::size_t offset) const { return offset < bytes_.size() ? bytes_[offset] : 0; }
+  bytes::ConstBytes bytes_;
+};
+
+// The form buffer with the index of its descriptors.
+class Form {
+ public:
+  Form();
+
+  // Copies a form record in and validates it; on a refusal the form is left empty and the status
+  // says why. The record's length word gives its extent (the span may be longer).
+  std::int16_t load(bytes::ConstBytes record);
+  // Empties the form: no name, text, labels or fields.
+  void clear();
+
+  bytes::ConstBytes buffer() const { return buffer_; }
+  std::string_view name() const { return bytes::raw_text(buffer_, form_rec::name); }
+  // The form text up to its NUL.
+  bytes::ConstBytes text() const;
+
+  int field_count() const { return static_cast<int>(fields_.size()); }
+  // Field n (0 to field_count() - 1) in stored order; an empty descriptor for any other n.
+  FieldDescriptor field(int n) const;
+
+  // Function keys 1 to 10.
+  std::string_view label(int key) const { return bytes::raw_text(buffer_, form_rec::key_label(key)); }
+  std::string_view key_help_id(int key) const { return bytes::raw_text(buffer_, form_rec::key_help(key)); }
+  void set_label(int key, std::string_view label) { bytes::set_text(buffer_, form_rec::key_label(key), label); }
+
+ private:
+  struct Extent {
+    std::size_t offset;
+    std::size_t size;
+  };
+  std::array<std::uint8_t, form_rec::kBufferSize> buffer_{};
+  std::size_t text_size_ = 0;
+  std::vector<Extent> fields_;
+};
+
+// The form buffer of the run.
+Form& form_buffer();
+
+// Builds form records: the header and text first, then the descriptors one by one.
+struct FieldSpec {
+  std::string title;
+  std::string help_id;
+  int row = 0;
+  int column = 0;
+  int type = 0;
+  int record_number = 0;
+  int length = 0;
+  int width = 0;  // stored width or decimals
+  int check_kind = kCheckNone;
+  int lines = 1;
+  int mode = 1;
+  int value_offset = 0;
+  std::string default_value;      // length bytes when present (cut or blank-padded)
+  bool has_default = false;
+  LookupSpec lookup;              // kinds 1 and 5
+  std::string value_list;         // kinds 2 and 6
+  double least = 0, greatest = 0; // kinds 3 and 7
+};
+
+class FormWriter {
+ public:
+  // text: the form text without its NUL (Esc column row moves included).
+  FormWriter(std::string_view name, std::string_view text);
+  void set_key(int key, std::string_view label, std::string_view help_id = {});
+  void add_field(const FieldSpec& field);
+  // The finished record (length word, offsets and sizes filled in). Parts beyond the form
+  // buffer's capacity are cut, which load then refuses.
+  std::vector<std::uint8_t> record() const;
+
+ private:
+  std::vector<std::uint8_t> header_;
+  std::vector<std::uint8_t> descriptors_;
+};
+
+}  // namespace screen
