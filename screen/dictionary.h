@@ -69,10 +69,11 @@ class Dictionary {
   int field_count_ = 0;
 };
 
-// The dictionary file of a data directory: the directory, a backslash when the directory text is
-// longer than 2 characters, and name ("DDB.SYS" or "DCB.SYS"). A name that already contains "DDB"
-// or "DCB" is used unchanged.
-std::string dictionary_path(std::string_view data_directory, std::string_view name);
+// The dictionary file of a database: given_name unchanged when it contains "DDB" or "DCB" (any
+// case); otherwise the data directory, a backslash when the directory text is longer than 2
+// characters (and does not end in one already), and "DCB.SYS" for a company database or "DDB.SYS".
+std::string dictionary_path(std::string_view data_directory, bool company_database,
+                            std::string_view given_name = {});
 
 // Reads the dictionary record under key from the open file: the status of read_record, or a
 // kDictionary... status for a record that does not hold together.
