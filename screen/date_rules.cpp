@@ -111,10 +111,8 @@ int read_date_part(std::string_view part) {
   bool negative = false;
   if (at < part.size() && (part[at] == '-' || part[at] == '+')) negative = part[at++] == '-';
   long long value = 0;
-  for (; at < part.size(); ++at) {
-    char c = part[at] == '~' ? '0' : part[at];
-    if (c < '0' || c > '9') break;
-    value = std::min(value * 10 + (c - '0'), kAmountLimit);
+  for (; at < part.size() && part[at] >= '0' && part[at] <= '9'; ++at) {
+    value = std::min(value * 10 + (part[at] - '0'), kAmountLimit);
   }
   return static_cast<int>(negative ? -value : value);
 }

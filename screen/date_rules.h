@@ -10,11 +10,14 @@
 //  - the weekday count, from 1 January 1980 (a Tuesday), uses the full calendar rule.
 // Typed dates are checked against the real calendar (calendar_month_length).
 //
-// Everything here is pure: today's date is always an argument.
+// Everything here is pure: today's date is always an argument, taken from the session's clock by
+// the caller (today(clock)), so that a test fixes "today" with a FixedClock.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "platform/terminal/clock.h"
 
 namespace screen {
 
@@ -24,6 +27,10 @@ struct Date {
   int day = 1;    // 1-31
   friend bool operator==(const Date&, const Date&) = default;
 };
+
+// The date of a clock reading, and today's date by a clock.
+constexpr Date date_of(const terminal::DateTime& time) { return {time.year, time.month, time.day}; }
+inline Date today(const terminal::Clock& clock) { return date_of(clock.now()); }
 
 // The years a date may have.
 inline constexpr int kFirstDateYear = 1800;
@@ -62,8 +69,9 @@ int expand_year(int year, int month, int day);
 // or day outside 0-99).
 std::string stored_date(Date date);
 
-// Reads one part of a date or pattern as a number: leading blanks, an optional sign, then digits up
-// to the first other character; a "~" reads as the digit 0. Nothing readable is 0.
+// Reads one part of a date or pattern as C's atoi would: leading blanks, an optional sign, then
+// digits up to the first other character. A "~" is such another character, so "~~" and "~5" read
+// as 0 and "5~" as 5; nothing readable is 0.
 int read_date_part(std::string_view part);
 
 // The pattern of three amounts: a nonzero part as "%04d" (year) or "%02d", a zero part as "~"
@@ -72,9 +80,14 @@ int read_date_part(std::string_view part);
 std::string date_pattern(int years, int months, int days);
 
 // Resolves a stored pattern for today. A text without "~" is answered unchanged. Otherwise its
-// year (4 characters), month and day (2 each) are read with read_date_part: amounts summing to 0
-// give today's date, others the relative date today + (years, months, days). A relative date
-// outside kFirstDateYear..kLastDateYear cannot be stored, and the pattern is answered unchanged.
+// year (4 characters), month and day (2 each) are read with read_date_part: three zero amounts
+// give today's date (not moved off a weekend), any others the relative date today + (years,
+// months, days), even when they add up to 0 ("~~~~01-1" is a month on, a day back). A relative
+// date outside kFirstDateYear..kLastDateYear cannot be stored, and the pattern is answered
+// unchanged.
 std::string resolve_date_pattern(std::string_view pattern, Date today);
+inline std::string resolve_date_pattern(std::string_view pattern, const terminal::Clock& clock) {
+  return resolve_date_pattern(pattern, today(clock));
+}
 
 }  // namespace screen
