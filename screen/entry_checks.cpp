@@ -174,4 +174,13 @@ EntryOutcome<double> complete_number_entry(std::string_view typed, int digits, i
   return accept(read_real(kept));
 }
 
+EntryOutcome<int> complete_integer_entry(std::string_view typed, int digits, int storage_bytes) {
+  EntryOutcome<double> number = complete_number_entry(typed, digits, 0);
+  if (!number.accepted()) return {std::nullopt, std::move(number.refusal)};
+  const double limit = storage_bytes >= 2 ? 32767.0 : 127.0;
+  const double least = -limit - 1.0;
+  if (*number.value > limit || *number.value < least) return refuse<int>(kMsgIntegerTooLong, {digits});
+  return accept(static_cast<int>(*number.value));
+}
+
 }  // namespace screen

@@ -144,4 +144,10 @@ EntryOutcome<std::string> complete_time_entry(std::string_view text);
 // The value for a finished number entry: the text as typed over the number's display form.
 EntryOutcome<double> complete_number_entry(std::string_view typed, int digits, int decimals);
 
+// The same for a field stored as a binary integer of `storage_bytes` (2: integer, 1: tiny
+// integer; no decimals). A value the field cannot hold (40000 typed into 5 digits, 200 into a tiny
+// integer) is refused with kMsgIntegerTooLong like one with too many digits: wrapping it into 16
+// or 8 bits would store another number than the one typed.
+EntryOutcome<int> complete_integer_entry(std::string_view typed, int digits, int storage_bytes);
+
 }  // namespace screen

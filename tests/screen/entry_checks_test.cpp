@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "platform/terminal/keys.h"
@@ -207,6 +208,27 @@ TEST(EntryChecks, FinishedNumbers) {
     } else {
       EXPECT_FALSE(outcome.accepted()) << '"' << r.typed << '"';
       EXPECT_EQ(outcome.refusal, *r.refusal) << '"' << r.typed << '"';
+    }
+  }
+}
+
+TEST(EntryChecks, IntegersMustFitTheirStorage) {
+  constexpr std::optional<int> kRefused;  // refused with message 45 and the digits
+  struct Row {
+    const char* typed;
+    int digits, bytes;
+    std::optional<int> value;
+  };
+  const Row rows[] = {
+      {"32,767", 5, 2, 32767}, {"-32768", 5, 2, -32768}, {"32768", 5, 2, kRefused}, {"-32769", 5, 2, kRefused},
+      {"99999", 5, 2, kRefused}, {"123456", 5, 2, kRefused}, {"127", 3, 1, 127}, {"-128", 3, 1, -128},
+      {"128", 3, 1, kRefused}, {"-129", 3, 1, kRefused}, {"", 3, 1, 0}, {"1.5", 3, 1, kRefused},
+  };
+  for (const Row& r : rows) {
+    auto outcome = screen::complete_integer_entry(r.typed, r.digits, r.bytes);
+    EXPECT_EQ(outcome.value, r.value) << r.typed;
+    if (!r.value) {
+      EXPECT_EQ(outcome.refusal, (Refusal{screen::kMsgIntegerTooLong, {r.digits}})) << r.typed;
     }
   }
 }
