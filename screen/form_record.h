@@ -209,6 +209,12 @@ class Form {
 // The form buffer of the run.
 Form& form_buffer();
 
+// The record buffers a screen works on: a field's value lies at pointers[record number] + its value
+// offset. An empty span stands for a pointer the screen does not use; a value that does not lie
+// wholly inside its buffer is never read or written (field_value.h).
+inline constexpr int kRecordPointers = 4;
+using RecordPointers = std::array<bytes::Bytes, kRecordPointers>;
+
 // Builds form records: the header and text first, then the descriptors one by one.
 struct FieldSpec {
   std::string title;

@@ -1,0 +1,47 @@
+// Date entry; see value_entry.h.
+#include <string>
+
+#include "screen/entry_checks.h"
+#include "screen/field_formats.h"
+#include "screen/messages.h"
+#include "screen/regions.h"
+#include "screen/screen_context.h"
+#include "screen/text_entry.h"
+#include "screen/today.h"
+#include "screen/value_entry.h"
+#include "screen/value_parts.h"
+
+namespace screen {
+
+terminal::Key enter_date(bytes::Bytes date, int row, int column) {
+  constexpr std::size_t kDateSize = 8;
+  if (date.size() != kDateSize) return terminal::kEsc;
+  Context& c = ui();
+  SavedRegion hint_rows;
+  save_region(0, kTodaysDateRow, 2, terminal::kScreenColumns, hint_rows);
+  c.cells->write_text(kTodaysDateRow, kTodaysDateColumn, kTodaysDateHint, c.colours.on_fill(c.colours.frame));
+
+  std::string text = date_entry_text(detail::as_text(date));
+  terminal::Key key = terminal::kEsc;
+  for (;;) {
+    detail::draw_value(row, column, show_date(text, c.national));
+    key = detail::edit_parts(text, date_entry_parts(c.national), row, column, 'C', kDatePartCharacters,
+                             {terminal::kEnter, terminal::kRight}, {terminal::kLeft}, terminal::kF5);
+    if (key == terminal::kF5) {
+      detail::store_text(date, stored_date(session_today()));
+      key = terminal::kEnter;
+      break;
+    }
+    const EntryOutcome<std::string> outcome = complete_date_entry(text, session_today());
+    if (outcome.accepted()) {
+      detail::store_text(date, *outcome.value);
+      break;
+    }
+    message_box(outcome.refusal.message, outcome.refusal.args);
+  }
+  detail::draw_value(row, column, show_date(detail::as_text(date), c.national));
+  restore_region(hint_rows);
+  return key;
+}
+
+}  // namespace screen

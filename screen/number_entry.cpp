@@ -1,0 +1,86 @@
+// Number entry; see value_entry.h.
+//
+// The number is typed over its display form, W = number_width(digits, decimals) columns: the
+// characters of a number overwrite the one at the cursor, any other character sends the cursor
+// back to the first column. The typed text is read only when the entry ends.
+#include <algorithm>
+#include <string>
+
+#include "screen/entry_checks.h"
+#include "screen/field_formats.h"
+#include "screen/messages.h"
+#include "screen/national_settings.h"
+#include "screen/screen_context.h"
+#include "screen/text_entry.h"
+#include "screen/value_entry.h"
+#include "screen/wait_key.h"
+
+namespace screen {
+namespace {
+
+using terminal::Key;
+
+// Edits text until a key ends the entry; answers that key.
+Key edit_number_text(std::string& text, int row, int column, int decimals, const NationalSettings& national) {
+  const int width = static_cast<int>(text.size());
+  int cursor = 0;
+  for (;;) {
+    detail::draw_entry_window(row, column, text, cursor);
+    const Key key = wait_key(row, column + cursor);
+    switch (key) {
+      case terminal::kBackspace:
+        if (cursor == 0) return terminal::kLeft;
+        --cursor;
+        text.erase(static_cast<std::size_t>(cursor), 1);
+        text += ' ';
+        continue;
+      case terminal::kDel:
+        text.erase(static_cast<std::size_t>(cursor), 1);
+        text += ' ';
+        continue;
+      case terminal::kIns:
+        text.insert(static_cast<std::size_t>(cursor), 1, ' ');
+        text.pop_back();
+        continue;
+      case terminal::kLeft:
+        if (cursor == 0) return key;
+        --cursor;
+        continue;
+      case terminal::kRight:
+        cursor = std::min(cursor + 1, width - 1);
+        continue;
+      case terminal::kEnter:
+        if (cursor != 0) std::fill(text.begin() + cursor, text.end(), ' ');
+        return key;
+      default: break;
+    }
+    switch (number_key_use(key, decimals, national)) {
+      case NumberKeyUse::end: return key;
+      case NumberKeyUse::type_over:
+        text[static_cast<std::size_t>(cursor)] = static_cast<char>(key);
+        if (++cursor == width) return terminal::kEnter;
+        break;
+      case NumberKeyUse::first_column: cursor = 0; break;
+    }
+  }
+}
+
+}  // namespace
+
+Key enter_number(double& value, int row, int column, int digits, int decimals) {
+  const NationalSettings& national = ui().national;
+  show_clock();
+  for (;;) {
+    std::string text = format_number(value, digits, decimals);
+    const Key key = edit_number_text(text, row, column, decimals, national);
+    const EntryOutcome<double> outcome = complete_number_entry(text, digits, decimals);
+    if (outcome.accepted()) {
+      value = *outcome.value;
+      detail::draw_value(row, column, format_number(value, digits, decimals));
+      return key;
+    }
+    message_box(outcome.refusal.message, outcome.refusal.args);
+  }
+}
+
+}  // namespace screen

@@ -1,0 +1,28 @@
+// Telephone number entry; see value_entry.h.
+#include <string>
+
+#include "screen/entry_checks.h"
+#include "screen/field_formats.h"
+#include "screen/screen_context.h"
+#include "screen/text_entry.h"
+#include "screen/value_entry.h"
+#include "screen/value_parts.h"
+
+namespace screen {
+
+terminal::Key enter_phone(bytes::Bytes phone, int row, int column) {
+  if (phone.size() != kEuroPhoneWidth) return terminal::kEsc;
+  const NationalSettings& national = ui().national;
+  if (national.euro_phone) return enter_text(phone, row, column, static_cast<int>(kEuroPhoneWidth), 'A');
+
+  std::string text(detail::as_text(phone));
+  detail::draw_value(row, column, show_phone(text, national));
+  const terminal::Key key =
+      detail::edit_parts(text, kPhoneEntryParts, row, column, 'Z', {},
+                         {terminal::kTab, terminal::kEnter, terminal::kRight}, {terminal::kShiftTab, terminal::kLeft});
+  detail::store_text(phone, text);
+  detail::draw_value(row, column, show_phone(text, national));
+  return key;
+}
+
+}  // namespace screen
