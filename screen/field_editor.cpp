@@ -1,9 +1,7 @@
 // The editor of one form field; see field_editor.h.
 #include "screen/field_editor.h"
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "screen/code_lookup.h"
@@ -53,32 +51,20 @@ double number_of(const FieldDescriptor& field, bytes::ConstBytes value) {
   }
 }
 
-// Stores a number; false when an integer type cannot hold it.
-bool store_number(const FieldDescriptor& field, bytes::Bytes value, double number) {
-  switch (field.type()) {
-    case kInteger: {
-      const double whole = std::round(number);
-      if (whole < std::numeric_limits<std::int16_t>::min() || whole > std::numeric_limits<std::int16_t>::max()) return false;
-      bytes::put_i16(value, 0, static_cast<std::int16_t>(whole));
-      return true;
-    }
-    case kTinyInteger: {
-      const double whole = std::round(number);
-      if (whole < std::numeric_limits<std::int8_t>::min() || whole > std::numeric_limits<std::int8_t>::max()) return false;
-      value[0] = static_cast<std::uint8_t>(static_cast<std::int8_t>(whole));
-      return true;
-    }
-    default: bytes::put_f64(value, 0, number); return true;
-  }
-}
-
 Key enter_number_field(const FieldDescriptor& field, bytes::Bytes value, int row, int column) {
-  for (;;) {
-    double number = number_of(field, value);
-    const Key key = enter_number(number, row, column, field.length(), number_decimals(field));
-    if (store_number(field, value, number)) return key;
-    message_box(kMsgIntegerTooLong, {field.length()});
+  const int type = field.type();
+  if (type == kInteger || type == kTinyInteger) {
+    int number = static_cast<int>(number_of(field, value));
+    const int storage = type == kInteger ? 2 : 1;
+    const Key key = enter_integer(number, row, column, field.length(), storage);
+    if (storage == 2) bytes::put_i16(value, 0, static_cast<std::int16_t>(number));
+    else value[0] = static_cast<std::uint8_t>(static_cast<std::int8_t>(number));
+    return key;
   }
+  double number = number_of(field, value);
+  const Key key = enter_number(number, row, column, field.length(), number_decimals(field));
+  bytes::put_f64(value, 0, number);
+  return key;
 }
 
 Key enter_value(const FieldDescriptor& field, const RecordPointers& records, bytes::Bytes value, int row, int column) {

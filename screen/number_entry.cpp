@@ -65,22 +65,35 @@ Key edit_number_text(std::string& text, int row, int column, int decimals, const
   }
 }
 
-}  // namespace
-
-Key enter_number(double& value, int row, int column, int digits, int decimals) {
+// The entry loop of both: edits the display form until the typed text is accepted.
+template <class T, class Complete>
+Key enter_numeric(T& value, int row, int column, int digits, int decimals, Complete complete) {
   const NationalSettings& national = ui().national;
   show_clock();
   for (;;) {
-    std::string text = format_number(value, digits, decimals);
+    std::string text = format_number(static_cast<double>(value), digits, decimals);
     const Key key = edit_number_text(text, row, column, decimals, national);
-    const EntryOutcome<double> outcome = complete_number_entry(text, digits, decimals);
+    const EntryOutcome<T> outcome = complete(text);
     if (outcome.accepted()) {
       value = *outcome.value;
-      detail::draw_value(row, column, format_number(value, digits, decimals));
+      detail::draw_value(row, column, format_number(static_cast<double>(value), digits, decimals));
       return key;
     }
     message_box(outcome.refusal.message, outcome.refusal.args);
   }
+}
+
+}  // namespace
+
+Key enter_number(double& value, int row, int column, int digits, int decimals) {
+  return enter_numeric(value, row, column, digits, decimals,
+                       [&](std::string_view text) { return complete_number_entry(text, digits, decimals); });
+}
+
+Key enter_integer(int& value, int row, int column, int digits, int storage_bytes) {
+  return enter_numeric(value, row, column, digits, 0, [&](std::string_view text) {
+    return complete_integer_entry(text, digits, storage_bytes);
+  });
 }
 
 }  // namespace screen

@@ -32,5 +32,8 @@ terminal::Key enter_date(bytes::Bytes date, int row, int column);
 terminal::Key enter_time(bytes::Bytes time, int row, int column);
 terminal::Key enter_phone(bytes::Bytes phone, int row, int column);
 terminal::Key enter_number(double& value, int row, int column, int digits, int decimals);
+// A number stored as a binary integer of storage_bytes (2 or 1), with no decimals: a value the
+// field cannot hold is refused like one with too many digits (message 45).
+terminal::Key enter_integer(int& value, int row, int column, int digits, int storage_bytes);
 
 }  // namespace screen
