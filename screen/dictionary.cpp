@@ -238,9 +238,12 @@ CodeDescription code_description(const Dictionary& dictionary, int dictionary_fi
     return result;
   }
 
+  // The code table keeps its codes blank-padded to 9 characters, so the field's value (its length
+  // in characters) is padded the same way; with the layer's zero padding a code shorter than 9
+  // would never be found.
   std::string key(1, static_cast<char>(coded[coded_field_rec::kTablePrefix]));
   std::string code(value.substr(0, std::min<std::size_t>(value.size(), static_cast<std::size_t>(f.length))));
-  code.resize(static_cast<std::size_t>(f.length), ' ');
+  code.resize(std::max(code.size(), code_rec::kCodeWidth), ' ');
   key += code;
 
   std::vector<std::uint8_t> record(code_rec::kBufferSize, 0);

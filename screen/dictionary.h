@@ -113,9 +113,9 @@ struct CodeDescription {
 };
 
 // The description of a coded field's value: the coded-field record of the field is read from the
-// dictionary file, then the code record (table prefix + value, the field's length characters)
-// from the code file. Both files are open file numbers. A field number outside the dictionary
-// has no record.
+// dictionary file, then the code record (table prefix + the value's first length characters,
+// blank-padded to the code table's 9) from the code file. Both files are open file numbers. A
+// field number outside the dictionary has no record.
 CodeDescription code_description(const Dictionary& dictionary, int dictionary_file, int code_file,
                                  int field_number, std::string_view value);
 

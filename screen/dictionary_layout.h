@@ -51,8 +51,10 @@ inline constexpr std::size_t kBufferSize = 128;
 inline constexpr char kCoded = 'F';
 }  // namespace coded_field_rec
 
-// A code record of P3.DAT, as far as a description needs it: key prefix + code.
+// A code record of P3.DAT, as far as a description needs it: the key is the table prefix and the
+// code, blank-padded to 9 characters.
 namespace code_rec {
+inline constexpr std::size_t kCodeWidth = 9;
 inline constexpr bytes::Field description{12, 20};
 inline constexpr std::size_t kBufferSize = 256;
 }  // namespace code_rec

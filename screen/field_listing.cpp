@@ -39,9 +39,10 @@ constexpr int kCursorMiddle = 40;
 struct Layout {
   bool full = false;
   int first_row = 0;
-  int column = 0;
-  int lines = 0;   // a page
-  int width = 0;   // of a line's area
+  int column = 0;       // of the area cleared between pages
+  int text_column = 0;  // where a line's letter stands
+  int lines = 0;        // a page
+  int width = 0;        // of the area cleared between pages
 };
 
 bool is_coded(const FieldDefinition& f, int dictionary_file) {
@@ -57,7 +58,7 @@ void draw_line(const Layout& layout, int line, const FieldDefinition& f, int num
   const std::uint8_t normal = c.colours.on_fill(c.colours.normal);
   const std::uint8_t highlight = c.colours.on_fill(c.colours.highlight);
   const int row = layout.first_row + line;
-  int column = layout.column;
+  int column = layout.text_column;
   const char letter = static_cast<char>('A' + line);
   column += c.cells->write_text(row, column, format_message("%c ", {letter}), normal);
   column += c.cells->write_text(row, column, format_message("[%3d] %-10.15s", {f.number + number_offset, f.name}),
@@ -98,6 +99,7 @@ int list_fields(const Dictionary& dictionary, int first, int end, int number_off
   if (full) {
     layout.first_row = kFullFirstLine;
     layout.column = 0;
+    layout.text_column = kFullColumn;
     layout.lines = kFullLines;
     layout.width = terminal::kScreenColumns;
     if (save_region(0, kFullTop, kFullBottom - kFullTop + 1, terminal::kScreenColumns, saved) != 0) {
@@ -108,6 +110,7 @@ int list_fields(const Dictionary& dictionary, int first, int end, int number_off
     window_column = c.cells->cursor().column < kCursorMiddle ? kPickerRightColumn : kPickerLeftColumn;
     layout.first_row = kPickerRow;
     layout.column = window_column;
+    layout.text_column = window_column;
     layout.lines = kPickerLines;
     layout.width = kPickerWidth;
     const terminal::Rect area = window_area(window_column, kPickerRow, kPickerLines, kPickerWidth);

@@ -77,7 +77,8 @@ int show_message_at(int row, int column, std::uint8_t attr, int number, std::ini
 terminal::Key message_box(int number, std::span<const MessageArg> args) {
   Context& c = ui();
   SavedRegion saved;
-  // Without the copy the box still shows; the rows are left cleared afterwards.
+  // Without the copy the box still shows, and the rows are cleared again afterwards, so that an
+  // answered question never stays on the screen.
   save_region(0, kBoxFirstRow, kBoxRows, terminal::kScreenColumns, saved);
   c.cells->clear({kBoxFirstRow, 0, kBoxRows, terminal::kScreenColumns}, c.colours.fill());
 
@@ -86,7 +87,11 @@ terminal::Key message_box(int number, std::span<const MessageArg> args) {
   const int prompt = show_message_at(kBoxFirstRow + 1, kBoxColumn, attr, kMsgPressAKey);
 
   terminal::Key key = wait_key(kBoxFirstRow + 1, kBoxColumn + prompt);
-  restore_region(saved);
+  if (saved.held()) {
+    restore_region(saved);
+  } else {
+    c.cells->clear({kBoxFirstRow, 0, kBoxRows, terminal::kScreenColumns}, c.colours.fill());
+  }
   return key;
 }
 
