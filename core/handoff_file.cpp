@@ -240,7 +240,9 @@ void parse_session(const HandoffImage& image, SessionState& s) {
   s.number_of_users = static_cast<std::uint16_t>(std::clamp<int>(users, 1, kMaxUsers));
 
   s.startup_word = word(image, h::startup_word);
-  s.access_level = bytes::get_i16(image, h::access_level.offset);
+  // Rights follow from the level, so a damaged word must not give more than the highest level.
+  s.access_level = static_cast<std::int16_t>(
+      std::clamp<int>(bytes::get_i16(image, h::access_level.offset), 0, kHighestAccessLevel));
   s.database_switch = static_cast<char>(image[h::database_switch.offset]);
   read_block(image, h::control_record, s.control_record);
   read_block(image, h::printer_state, s.printer_state);

@@ -19,6 +19,7 @@
 //    becomes 0 and a fill attribute above 255 becomes background x 16;
 //  - the number of users is kept within 1..kMaxUsers (read as a signed word: 0 or less is one user,
 //    exactly as "not above 1" always meant single-user operation);
+//  - the access level is kept within 0..96;
 //  - menu positions are carried as they are: menu_item() reads a negative one as 0.
 //
 // A file shorter than 2752 bytes is refused; a longer one is read for its first 2752 bytes.

@@ -179,6 +179,10 @@ void MacroParser::feed(std::string_view text) {
 void MacroParser::take(char c) {
   if (c == '\n') return;
   if (c == '<') {
+    // A name already too long to be one was plain text all along.
+    if (in_name_ && name_.size() == kMaxNameChars) {
+      for (char p : name_) store_plain(p);
+    }
     in_name_ = true;
     name_.clear();
     return;
