@@ -90,6 +90,20 @@ TEST_F(MessagesTest, AFullLengthTextWithoutTerminatorIsCutAtItsField) {
   EXPECT_EQ(screen::message_text(9), text);
 }
 
+TEST_F(MessagesTest, ShortAndLongRecordsGiveTheTextTheyHold) {
+  // A record that ends inside its text field, without a terminator, and one longer than the
+  // 100-byte buffer: the text is what lies inside the record and the buffer.
+  std::vector<std::uint8_t> short_rec = raw_message("0001", "short text");
+  short_rec.resize(14 + 5);
+  bytes::put_u16(short_rec, 0, static_cast<std::uint16_t>(short_rec.size()));
+  std::vector<std::uint8_t> long_rec(150, 'L');
+  bytes::put_u16(long_rec, 0, 150);
+  bytes::set_text(long_rec, screen::message_rec::number, "0002");
+  make_file("MESSAGES.SYS", 4, 200, 14, {{"0001", short_rec}, {"0002", long_rec}});
+  EXPECT_EQ(screen::message_text(1), "short");
+  EXPECT_EQ(screen::message_text(2), std::string(86, 'L'));
+}
+
 TEST_F(MessagesTest, MissingMessagesAndMessageFileGiveClearTexts) {
   EXPECT_EQ(screen::message_text(7).rfind("Unable to open the message file - File Error: ", 0), 0u)
       << screen::message_text(7);
