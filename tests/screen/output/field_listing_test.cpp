@@ -71,8 +71,8 @@ TEST_F(FieldListingTest, FullListingShowsTypesCodedMarksAndListedLengths) {
       {"Company", FieldType::alpha, 30, 0, 0},      {"Phone", FieldType::phone, 10, 0, 30},
       {"Sales", FieldType::numeric, 7, 2, 50},      {"Region", FieldType::alpha_upper, 3, 0, 58},
       {"State", FieldType::coded, 2, 0, 61},        {"Zip", FieldType::zoned, 5, 0, 63},
-      {"A fifteen chars", FieldType::integer, 5, 0, 68}};
-  screen::Dictionary d = make_dictionary(fields, {{"REGION", 'f'}, {"ZIP", 'N'}});
+      {"A fifteen chars", FieldType::integer, 5, 0, 68}, {"Area", FieldType::zoned, 3, 0, 70}};
+  screen::Dictionary d = make_dictionary(fields, {{"REGION", 'f'}, {"ZIP", 'N'}, {"AREA", 'F'}});
   fill_screen();
   const terminal::Screen before = kit().cells;
   const auto& colours = kit().colours();
@@ -86,14 +86,15 @@ TEST_F(FieldListingTest, FullListingShowsTypesCodedMarksAndListedLengths) {
     EXPECT_EQ(kit().row(9), listing_row('E', " 25", "State", "ALPHA, Coded", " 2"));
     EXPECT_EQ(kit().row(10), listing_row('F', " 26", "Zip", "Zoned", " 5"));  // its record is not marked coded
     EXPECT_EQ(kit().row(11), listing_row('G', " 27", "A fifteen chars", "Integer", " 7"));
-    EXPECT_EQ(kit().row(12), "");
+    EXPECT_EQ(kit().row(12), listing_row('H', " 28", "Area", "Zoned, Coded", " 3"));
+    EXPECT_EQ(kit().row(13), "");
     EXPECT_EQ(kit().attr(5, 2), colours.on_fill(colours.normal));
     EXPECT_TRUE(kit().attr_run(5, 4, 16, colours.on_fill(colours.highlight)));
     EXPECT_EQ(kit().attr(5, 58), colours.on_fill(colours.normal));
     EXPECT_EQ(kit().row(22), "  End: letter or PgUp");  // all fields fit: message 73
   });
   kit().keys.push(terminal::kEsc);
-  EXPECT_EQ(screen::list_fields(d, 0, 7, 21, "DDB.SYS", true), 0);
+  EXPECT_EQ(screen::list_fields(d, 0, 8, 21, "DDB.SYS", true), 0);
   expect_screen(before);
   EXPECT_EQ(kit().keys.overruns(), 0);
   // The dictionary file was opened for the listing and closed again.
@@ -144,6 +145,8 @@ TEST_F(FieldListingTest, EscOnAFullPageEndsAndALetterChoosesOnIt) {
   kit().keys.push(terminal::kEsc);
   EXPECT_EQ(screen::list_fields(d, 0, 20, 21, "DDB.SYS", true), 0);
   pause();
+  kit().keys.push(terminal::kPgUp);  // never before the first field listed
+  pause([&] { EXPECT_EQ(kit().text(5, 2, 17), "A [ 25] Field4   "); });
   kit().keys.push('C');
   EXPECT_EQ(screen::list_fields(d, 4, 20, 21, "DDB.SYS", true), 4 + 2 + 21);
   EXPECT_EQ(kit().keys.overruns(), 0);
