@@ -51,7 +51,7 @@ inline std::string_view text(ConstBytes rec, Field f) {
 inline void set_text(Bytes rec, Field f, std::string_view value) {
   if (!fits(rec, f.offset, f.width)) return;
   std::size_t n = std::min(value.size(), f.width);
-  std::memcpy(rec.data() + f.offset, value.data(), n);
+  if (n > 0) std::memcpy(rec.data() + f.offset, value.data(), n);  // an empty view may have no data
   std::memset(rec.data() + f.offset + n, ' ', f.width - n);
 }
 
