@@ -35,6 +35,7 @@
 
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/screen_mirror.h"
+#include "platform/terminal/terminal_type.h"
 
 namespace terminal {
 
@@ -257,7 +258,8 @@ std::unique_ptr<NcursesDisplay> NcursesDisplay::open(const NcursesOptions& optio
 
   choose_character_locale();
   use_tioctl(TRUE);
-  state->screen = newterm(options.term, state->out, state->in);
+  if (terminal_type_known(options.term, options.output_fd))
+    state->screen = newterm(options.term, state->out, state->in);
   if (!state->screen) {
     const char* term = options.term ? options.term : std::getenv("TERM");
     error = std::string("unknown or unusable terminal type \"") + (term ? term : "") + "\"";
