@@ -104,8 +104,9 @@ std::int16_t Form::load(bytes::ConstBytes record) {
   clear();
   if (record.size() < 2) return kFormTooShort;
   const std::size_t length = bytes::record_length_word(record);
-  if (length > form_rec::kBufferSize) return kFormTooLong;
+  // A record shorter than its own length word is short, whatever the word says.
   if (length > record.size() || length <= form_rec::kText) return kFormTooShort;
+  if (length > form_rec::kBufferSize) return kFormTooLong;
 
   std::array<std::uint8_t, form_rec::kBufferSize> image{};
   std::memcpy(image.data(), record.data(), length);

@@ -71,7 +71,12 @@ const Damage kDamages[] = {
      kFormTextUnterminated},
     {"length word beyond the record", [](auto& rec) { bytes::put_u16(rec, 0, static_cast<std::uint16_t>(rec.size() + 1)); },
      kFormTooShort},
-    {"length word beyond the form buffer", [](auto& rec) { bytes::put_u16(rec, 0, 5000); }, kFormTooLong},
+    {"length word beyond the form buffer",
+     [](auto& rec) {
+       rec.resize(5000, 0);
+       bytes::put_u16(rec, 0, 5000);
+     },
+     kFormTooLong},
 };
 
 TEST(FormRecord, DamagedRecordsAreRefusedAndLeaveAnEmptyForm) {
