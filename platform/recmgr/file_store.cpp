@@ -14,7 +14,7 @@ namespace recmgr::detail {
 namespace {
 
 constexpr const char* kFormatName = "vendalo-recmgr 1";
-int g_busy_timeout_ms = 3000;
+int g_busy_timeout_ms = kDefaultBusyTimeoutMs;
 
 SqliteApi& api() { return sqlite_api(); }
 

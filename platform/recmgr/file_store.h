@@ -50,7 +50,9 @@ struct KeyEntry {
 // The SQLite result code as a recmgr status.
 std::int16_t status_from_sqlite(int rc);
 
-// The busy timeout of every connection (a few seconds; tests shorten it).
+// The busy timeout of every connection: long enough that another user's ordinary commit is waited
+// for rather than answered kFileInUse. Tests shorten it.
+inline constexpr int kDefaultBusyTimeoutMs = 3000;
 void set_busy_timeout_ms(int ms);
 
 class FileStore {
