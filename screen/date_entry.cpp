@@ -2,6 +2,7 @@
 #include <string>
 
 #include "screen/entry_checks.h"
+#include "screen/field_value.h"
 #include "screen/field_formats.h"
 #include "screen/messages.h"
 #include "screen/regions.h"
@@ -21,7 +22,7 @@ terminal::Key enter_date(bytes::Bytes date, int row, int column) {
   save_region(0, kTodaysDateRow, 2, terminal::kScreenColumns, hint_rows);
   c.cells->write_text(kTodaysDateRow, kTodaysDateColumn, kTodaysDateHint, c.colours.on_fill(c.colours.frame));
 
-  std::string text = date_entry_text(detail::as_text(date));
+  std::string text = date_entry_text(as_chars(date));
   terminal::Key key = terminal::kEsc;
   for (;;) {
     detail::draw_value(row, column, show_date(text, c.national));
@@ -39,7 +40,7 @@ terminal::Key enter_date(bytes::Bytes date, int row, int column) {
     }
     message_box(outcome.refusal.message, outcome.refusal.args);
   }
-  detail::draw_value(row, column, show_date(detail::as_text(date), c.national));
+  detail::draw_value(row, column, show_date(as_chars(date), c.national));
   restore_region(hint_rows);
   return key;
 }

@@ -35,10 +35,8 @@ char type_letter(int type) {
   }
 }
 
-std::string_view as_text(bytes::ConstBytes value) { return {reinterpret_cast<const char*>(value.data()), value.size()}; }
-
 std::string trimmed(bytes::ConstBytes value) {
-  std::string text(as_text(value));
+  std::string text(as_chars(value));
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
@@ -95,8 +93,7 @@ bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::s
 bool check_field(const FieldDescriptor& field, bytes::ConstBytes value) {
   switch (field.check()) {
     case kCheckLookup: {
-      const auto code = value.first(std::min<std::size_t>(value.size(), static_cast<std::size_t>(field.length())));
-      const CodeLookup lookup = look_up_code(field.lookup(), as_text(code));
+      const CodeLookup lookup = look_up_code(field.lookup(), lookup_code(field, value));
       show_code_description(field, lookup);
       if (field.check_kind() == kCheckLookupNeverRefuses) return true;
       return lookup.outcome == CodeLookup::Outcome::blank || lookup.outcome == CodeLookup::Outcome::found;
@@ -138,8 +135,7 @@ Key edit_field(const FieldDescriptor& field, const RecordPointers& records, int 
     if (key == terminal::kEsc || key == terminal::kF2) return key;
     if (key == terminal::kF7 && field.is_lookup()) {
       Key ending = 0;
-      const auto code = value.first(std::min<std::size_t>(value.size(), static_cast<std::size_t>(field.length())));
-      pick_from_list(field.lookup(), code, field.title(), ending);
+      pick_from_list(field.lookup(), value.first(lookup_code(field, value).size()), field.title(), ending);
       detail::draw_value(row, column, value_text(field, value, ui().national));
       if (ending != terminal::kEnter) continue;
       key = terminal::kEnter;

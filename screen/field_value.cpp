@@ -124,6 +124,14 @@ std::string value_line(const FieldDescriptor& field, bytes::ConstBytes value, in
   return text_part(value, width * static_cast<std::size_t>(std::max(line, 0)), width);
 }
 
+std::string_view as_chars(bytes::ConstBytes value) {
+  return {reinterpret_cast<const char*>(value.data()), value.size()};
+}
+
+std::string_view lookup_code(const FieldDescriptor& field, bytes::ConstBytes value) {
+  return as_chars(value.first(std::min<std::size_t>(value.size(), static_cast<std::size_t>(std::max(field.length(), 0)))));
+}
+
 void set_empty_value(const FieldDescriptor& field, bytes::Bytes value) {
   if (value.empty()) return;
   if (is_number_type(field.type())) {

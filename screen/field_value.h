@@ -15,6 +15,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/bytes/record_bytes.h"
 #include "screen/form_record.h"
@@ -61,6 +62,11 @@ std::string value_text(const FieldDescriptor& field, bytes::ConstBytes value, co
 
 // Line `line` (from 0) of a multi-line text value, control characters as blanks.
 std::string value_line(const FieldDescriptor& field, bytes::ConstBytes value, int line);
+
+// The bytes of a value as characters.
+std::string_view as_chars(bytes::ConstBytes value);
+// The code of a lookup field: the first `length` characters of its value.
+std::string_view lookup_code(const FieldDescriptor& field, bytes::ConstBytes value);
 
 // Sets the value to its type's empty value: zero numbers, blank texts, dates, times and phones.
 void set_empty_value(const FieldDescriptor& field, bytes::Bytes value);

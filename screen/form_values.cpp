@@ -24,8 +24,6 @@ int range_end(int last) {
   return last == kToLastField || last >= count ? count - 1 : last;
 }
 
-std::string_view as_text(bytes::ConstBytes value) { return {reinterpret_cast<const char*>(value.data()), value.size()}; }
-
 bool repeats(const FieldDescriptor& field) {
   return field.lines() >= 2 && field.type() != kTypeLinesInPlace && field.type() != kTypeLinesWindow;
 }
@@ -73,8 +71,7 @@ void show_values(int first, int last, const RecordPointers& records) {
       }
     }
     if (field.is_lookup()) {
-      const auto code = value.first(std::min<std::size_t>(value.size(), static_cast<std::size_t>(field.length())));
-      show_code_description(field, look_up_code(field.lookup(), as_text(code)));
+      show_code_description(field, look_up_code(field.lookup(), lookup_code(field, value)));
     }
   }
 }
@@ -107,7 +104,7 @@ void reset_values(int first, int last, const RecordPointers& records) {
     const std::size_t size = std::min(default_copy_size(field), value.size());
     std::copy_n(default_value.begin(), size, value.begin());
     if (field.type() == kDate) {
-      const std::string resolved = resolve_date_pattern(as_text(value), session_today());
+      const std::string resolved = resolve_date_pattern(as_chars(value), session_today());
       std::copy_n(resolved.begin(), std::min(resolved.size(), value.size()), value.begin());
     }
   }

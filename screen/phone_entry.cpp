@@ -2,6 +2,7 @@
 #include <string>
 
 #include "screen/entry_checks.h"
+#include "screen/field_value.h"
 #include "screen/field_formats.h"
 #include "screen/screen_context.h"
 #include "screen/text_entry.h"
@@ -15,7 +16,7 @@ terminal::Key enter_phone(bytes::Bytes phone, int row, int column) {
   const NationalSettings& national = ui().national;
   if (national.euro_phone) return enter_text(phone, row, column, static_cast<int>(kEuroPhoneWidth), 'A');
 
-  std::string text(detail::as_text(phone));
+  std::string text(as_chars(phone));
   detail::draw_value(row, column, show_phone(text, national));
   const terminal::Key key =
       detail::edit_parts(text, kPhoneEntryParts, row, column, 'Z', {},

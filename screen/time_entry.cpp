@@ -2,6 +2,7 @@
 #include <string>
 
 #include "screen/entry_checks.h"
+#include "screen/field_value.h"
 #include "screen/field_formats.h"
 #include "screen/messages.h"
 #include "screen/text_entry.h"
@@ -12,7 +13,7 @@ namespace screen {
 
 terminal::Key enter_time(bytes::Bytes time, int row, int column) {
   if (time.size() != 4) return terminal::kEsc;
-  std::string text = time_entry_text(detail::as_text(time));
+  std::string text = time_entry_text(as_chars(time));
   for (;;) {
     detail::draw_value(row, column, show_time(text));
     const terminal::Key key = detail::edit_parts(text, kTimeEntryParts, row, column, 'Z', {},

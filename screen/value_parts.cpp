@@ -33,8 +33,6 @@ terminal::Key edit_parts(std::string& text, std::span<const EntryPart> parts, in
   }
 }
 
-std::string_view as_text(bytes::ConstBytes value) { return {reinterpret_cast<const char*>(value.data()), value.size()}; }
-
 void store_text(bytes::Bytes value, std::string_view text) {
   std::copy_n(text.begin(), std::min(text.size(), value.size()), value.begin());
 }

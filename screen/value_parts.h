@@ -21,8 +21,7 @@ terminal::Key edit_parts(std::string& text, std::span<const EntryPart> parts, in
                          std::string_view allowed, std::initializer_list<terminal::Key> forward,
                          std::initializer_list<terminal::Key> back, terminal::Key stop = terminal::kNoKey);
 
-// The bytes of a value as text, and a text copied over a value (as far as both go).
-std::string_view as_text(bytes::ConstBytes value);
+// A text copied over a value (as far as both go).
 void store_text(bytes::Bytes value, std::string_view text);
 
 }  // namespace screen::detail
