@@ -65,12 +65,13 @@ class TextEntry {
         case terminal::kDel: delete_at(cursor_); continue;
         case terminal::kIns: insert_blank(cursor_); continue;
         case terminal::kTab:
-          if (cursor_ == 0) return key;
-          cursor_ = std::min(cursor_ + kTabStep, width_ - 1);
+          if (cursor_ == 0 || cursor_ + kTabStep >= width_) return key;
+          cursor_ += kTabStep;
           continue;
         case terminal::kShiftTab:
           if (cursor_ == 0) return key;
-          cursor_ = std::max(cursor_ - kTabStep, 0);
+          if (cursor_ < kTabStep) return terminal::kLeft;
+          cursor_ -= kTabStep;
           continue;
         case terminal::kLeft:
           if (cursor_ == 0) return key;

@@ -13,10 +13,11 @@
 //
 // Notes on the behaviour (the entry routines of dates, times and phones build on them):
 //  1. The cursor never leaves the buffer: 0 <= cursor < W. Moving before its start ends the entry
-//     with the key Left (Left or Backspace at the first character); Right on the last character
-//     ends it with Right; typing the last character ends it as Enter.
-//  2. Tab and Shift-Tab move 5 (held at the buffer's ends); at the first character they end the
-//     entry and are returned, so the form can move between fields with them.
+//     with the key Left (Left or Backspace at the first character, Shift-Tab within 5 of it);
+//     Right on the last character ends it with Right; typing the last character ends it as Enter.
+//  2. Tab and Shift-Tab move 5; at the first character they end the entry and are returned, so the
+//     form can move between fields with them, and so does a Tab that would pass the last character
+//     (a field is never stuck on Tab).
 //  3. Enter blanks the buffer from the cursor on, unless the cursor stands in the window's first
 //     column, and ends. Esc ends. Every extended key ends, and so do the characters from 0xC0 up
 //     with EUROCHAR (0x80 up without it): the key is returned. Other characters that the type

@@ -91,6 +91,15 @@ TEST_F(TextEntryTest, EditingKeysAndTheKeysThatLeave) {
   enter(text, "", {terminal::kRight, terminal::kRight, terminal::kBackspace, terminal::kEsc});
   EXPECT_EQ(text, "ACDE ");
 
+  std::string long_text(12, '.');
+  // Right to 1, Tab to 6, "x" there, Shift-Tab from 7 to 2, "y" there, Tab from 3 to 8; a Tab from
+  // 8 would pass the end and leaves.
+  EXPECT_EQ(enter(long_text, "", {terminal::kRight, terminal::kTab, Key{'x'}, terminal::kShiftTab, Key{'y'},
+                                  terminal::kTab, terminal::kTab}),
+            terminal::kTab);
+  EXPECT_EQ(long_text, "..y...x.....");
+  EXPECT_EQ(keys().pending(), 0u);
+
   struct Leave {
     std::initializer_list<Key> keys;
     Key answer;
@@ -102,7 +111,8 @@ TEST_F(TextEntryTest, EditingKeysAndTheKeysThatLeave) {
       {{terminal::kShiftTab}, terminal::kShiftTab},
       {{terminal::kEnd}, terminal::kEnd},
       {{terminal::kRight, terminal::kRight, terminal::kRight, terminal::kRight, terminal::kRight}, terminal::kRight},
-      {{terminal::kRight, terminal::kTab, terminal::kTab, terminal::kRight}, terminal::kRight},  // Tab holds at the end
+      {{terminal::kRight, terminal::kTab}, terminal::kTab},  // a Tab past the last character
+      {{terminal::kRight, terminal::kShiftTab}, terminal::kLeft},  // a Shift-Tab before the first
       {{terminal::kF7}, terminal::kF7},
   };
   for (const Leave& leave : leaves) {
