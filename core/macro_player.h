@@ -46,6 +46,11 @@ class KeySource {
   virtual Key next_key() = 0;
   // Lets about this much time pass while a macro waits (the terminal keeps its screen current).
   virtual void pause(int milliseconds) = 0;
+  // Waits up to timeout_ms for a typed key; answers whether one is available.
+  virtual bool wait_available(int timeout_ms) {
+    pause(timeout_ms);
+    return key_available();
+  }
   // The speaker; duration in milliseconds.
   virtual void sound(int /*frequency_hz*/, int /*duration_ms*/) {}
 };

@@ -89,6 +89,9 @@ struct SessionState {
   std::int16_t selected_function_key = kNoFunctionKey;  // written back, never read
   std::uint16_t startup_word = 0;
   std::int16_t access_level = kHighestAccessLevel;
+  // The level the output runs check, set from access_level when a function is resumed and by the
+  // menu processor otherwise; not part of the hand-off file.
+  std::int16_t output_access_level = kHighestAccessLevel;
   char database_switch = 0;
 
   std::array<std::uint8_t, handoff_rec::control_record.width> control_record{};

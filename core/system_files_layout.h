@@ -1,0 +1,85 @@
+// The records of PARM.SYS, VOLUME.SYS and MENU.SYS that the session reads at start and writes at
+// its end, field by field.
+//
+// Offsets count from the start of the record, whose first word is its length; the key begins at
+// offset 2. PARM.SYS keys are 7 characters: the system record "*******", the modem record "*MODEM "
+// and the start-up record "STARTUP". VOLUME.SYS keys are two characters and the 10-character
+// database name ("01%10.10s" is the database's settings record). MENU.SYS keeps its users in
+// records keyed by one byte (0, 1, 2) and a NUL, each with 60 entries of 58 bytes.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/bytes/record_bytes.h"
+
+namespace core {
+
+using bytes::Field;
+
+namespace parm_rec {
+inline constexpr std::string_view kSystemKey = "*******";
+inline constexpr std::string_view kModemKey = "*MODEM ";
+inline constexpr std::string_view kStartupKey = "STARTUP";
+inline constexpr std::size_t kBufferSize = 512;
+
+// System record.
+inline constexpr std::size_t kPrinterNames = 14;  // 6 characters for each of the 4 printer ports
+inline constexpr std::size_t kPrinterNameWidth = 6;
+inline constexpr std::size_t kPrinterPorts = 4;
+inline constexpr Field dos_commands{38, 1};       // "N": DOS commands not allowed
+inline constexpr Field word_processor_kind{39, 1};
+inline constexpr Field word_processor{40, 30};
+inline constexpr Field letter_directory{70, 30};
+inline constexpr Field letter_extension{100, 3};
+inline constexpr Field typist_option{103, 1};
+inline constexpr Field option_flags{104, 10};
+
+// Modem record.
+inline constexpr Field modem_reset{9, 40};
+inline constexpr Field modem_setup{49, 40};
+inline constexpr std::string_view kDefaultModemReset = "AT Z\r";
+inline constexpr std::string_view kDefaultModemSetup = "AT E1Q0V0S7=60S11=60\r";
+
+// Start-up record: written whole by save_startup_record.
+inline constexpr std::size_t kStartupLength = 258;
+inline constexpr std::size_t kColours = 10;  // five words: normal, frame, highlight, message, background
+inline constexpr Field database_name{20, 10};
+inline constexpr std::size_t kListKey = 30;     // word: the default list key digit
+inline constexpr std::size_t kStartupWord = 32;  // word
+}  // namespace parm_rec
+
+namespace volume_rec {
+inline constexpr std::string_view kSettingsPrefix = "01";
+inline constexpr std::string_view kCompanyControlPrefix = "35";
+inline constexpr std::size_t kNameWidth = 10;
+inline constexpr std::size_t kBufferSize = 512;
+inline constexpr std::size_t kControlRecordSize = 246;
+
+// Settings record "01".
+inline constexpr Field database_name{4, 10};
+inline constexpr Field company_name{14, 30};
+inline constexpr Field database_directory{44, 66};
+inline constexpr Field activity_directory{110, 66};
+inline constexpr Field letters_directory{176, 66};
+inline constexpr Field database_switch{255, 1};
+inline constexpr Field default_country{256, 2};
+inline constexpr Field switch_three{258, 1};  // "Y"
+inline constexpr Field switch_two{259, 1};    // "F"
+inline constexpr Field switch_one{261, 1};    // "Y"
+inline constexpr Field level_digit{262, 1};
+inline constexpr Field database_flags{277, 10};
+inline constexpr Field company_database{287, 1};
+inline constexpr std::size_t kSettingsLength = 288;
+}  // namespace volume_rec
+
+namespace user_rec {
+inline constexpr std::size_t kRecordSize = 3502;
+inline constexpr std::size_t kFirstEntry = 22;
+inline constexpr std::size_t kEntrySize = 58;
+inline constexpr std::size_t kEntries = 60;
+inline constexpr Field rep_code{0, 3};
+inline constexpr Field user_name{4, 30};
+}  // namespace user_rec
+
+}  // namespace core
