@@ -279,7 +279,7 @@ std::string FileStore::per_key_sql(int key, PerKey which) const {
   const bool dup = keys_[key].duplicates;
   const std::string t = table_name(key);
   const std::string sel = std::string("SELECT ") + (dup ? "t.k, t.seq, t.pos, r.data" : "t.k, 0, t.pos, r.data") +
-                          " FROM " + t + " AS t CROSS JOIN rec AS r ON r.pos = t.pos";
+                          " FROM " + t + " AS t LEFT JOIN rec AS r ON r.pos = t.pos";
   const std::string up = dup ? " ORDER BY t.k, t.seq LIMIT 1" : " ORDER BY t.k LIMIT 1";
   const std::string down = dup ? " ORDER BY t.k DESC, t.seq DESC LIMIT 1" : " ORDER BY t.k DESC LIMIT 1";
   switch (which) {
@@ -354,6 +354,10 @@ std::int16_t FileStore::seek(int key, Seek how, const KeyBytes& k, std::int64_t 
   auto* kp = static_cast<const std::uint8_t*>(api().column_blob(s, 0));
   int kn = api().column_bytes(s, 0);
   if (kp == nullptr || kn != static_cast<int>(keys_[key].length)) return kIoError;  // damaged table
+  // A key entry whose record cannot be found means a damaged file. The join is a left join so that
+  // such an entry is seen here rather than skipped, which would quietly drop the record from every
+  // sequential read.
+  if (api().column_type(s, 3) == SQLITE_NULL) return kIoError;
   std::memcpy(out.k.bytes.data(), kp, kn);
   out.k.size = static_cast<std::uint16_t>(kn);
   out.seq = api().column_int64(s, 1);
