@@ -117,16 +117,15 @@ FileStore::~FileStore() {
 std::int16_t FileStore::open(const std::string& path, std::unique_ptr<FileStore>& out) {
   std::unique_ptr<FileStore> fs(new FileStore);
   constexpr int kFlags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  // SQLite itself falls back to reading only when the file may not be written; writes then answer
+  // kAccessDenied. Any other failure to open is passed on as it is (an I/O error is not turned into
+  // a read-only file).
   int rc = api().open_v2(path.c_str(), &fs->db_, SQLITE_OPEN_READWRITE | kFlags, nullptr);
-  fs->writable_ = rc == SQLITE_OK;
   if (rc != SQLITE_OK) {
-    // A file this user may only read still opens; writes then answer kAccessDenied.
-    if (fs->db_ != nullptr) api().close_v2(fs->db_);
-    fs->db_ = nullptr;
-    rc = api().open_v2(path.c_str(), &fs->db_, SQLITE_OPEN_READONLY | kFlags, nullptr);
-    if ((rc & 0xFF) == SQLITE_CANTOPEN) return kAccessDenied;
-    if (rc != SQLITE_OK) return open_status(rc);
+    if ((rc & 0xFF) == SQLITE_CANTOPEN) return kAccessDenied;  // the caller saw the file exist
+    return open_status(rc);
   }
+  fs->writable_ = api().db_readonly(fs->db_, "main") == 0;
   if (rc = configure(fs->db_); rc != SQLITE_OK) return open_status(rc);
   std::int16_t st = fs->load();
   if (st != kOk) return st;

@@ -36,6 +36,7 @@ struct SqliteApi {
   sqlite3_int64 (*last_insert_rowid)(sqlite3* db);
   int (*get_autocommit)(sqlite3* db);
   int (*extended_errcode)(sqlite3* db);
+  int (*db_readonly)(sqlite3* db, const char* schema);
   const char* (*sql)(sqlite3_stmt* stmt);
 };
 
