@@ -53,7 +53,7 @@ void draw_form() {
     const FieldDescriptor field = form.field(n);
     const int marker = field.column() + field.length();
     if (scrolls(field) && marker <= kFormLastColumn)
-      c.cells->set_cell(field.row(), marker, {static_cast<char>(kMarkerCharacter), c.colours.normal});
+      c.cells->set_cell(field.row(), marker, {static_cast<char>(kMarkerCharacter), c.colours.on_fill(c.colours.normal)});
   }
   draw_form_key_line();
 }

@@ -6,7 +6,7 @@
 // working area's top left; the byte 27 followed by a column byte and a row byte moves the writing
 // place, and a place past column 79 goes on at the start of the next row, as on a video page. The
 // text ends at its NUL, at the end of the screen, or at a move that is cut short. The marker
-// character 16 (in the normal attribute) stands right after every field whose text scrolls, when
+// character 16 (in fill + normal, like the text around it) stands right after every field whose text scrolls, when
 // that is not past column 78; telephone fields have none. Rows 22 and 23 get the form's
 // function-key labels.
 #pragma once

@@ -38,7 +38,7 @@ class TextEntry {
     terminal::Cell covered;
     if (marker) {
       covered = c.cells->cell(row_, marker_column);
-      c.cells->set_cell(row_, marker_column, {static_cast<char>(kMarkerCharacter), c.colours.normal});
+      c.cells->set_cell(row_, marker_column, {static_cast<char>(kMarkerCharacter), c.colours.on_fill(c.colours.normal)});
     }
     const Key key = edit(c.national);
     if (type_ == 'Z' || type_ == 'z') right_justify(buffer_);

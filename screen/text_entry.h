@@ -2,7 +2,7 @@
 //
 // enter_text edits a buffer in place, in a window of `length` columns at (row, column). The
 // buffer's size is the stored width W; when W is larger than the window the text scrolls, and the
-// marker character 16 stands right after the window while the entry runs (the cell it covers is
+// marker character 16 (fill + normal) stands right after the window while the entry runs (the cell it covers is
 // put back afterwards). The type letter says what may be typed:
 //   "a"  printable characters (with EUROCHAR every code from 0x1F to 0xB0);
 //   "A"  as "a", lower case raised to upper;

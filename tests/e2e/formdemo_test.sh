@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
-# formdemo in a real terminal: a private tmux server runs it in an 80 x 25 window, the test sends
-# keys and reads the window back with capture-pane.
+# formdemo in a real terminal (the harness of lib.sh: a private tmux server, an 80 x 25 pane).
 #
 # It checks what only a real terminal shows: the box-drawing characters and the marker character
-# of code page 437 arrive as their Unicode forms, the colours as escape sequences (capture-pane -e),
-# typed text lands in its field (lower case raised where the field wants upper case), F-keys,
-# Shift-F keys and Alt-letters reach the program as the keys they are, and Esc ends it.
+# of code page 437 arrive as their Unicode forms, the colours as the terminal's colour numbers,
+# typed text lands in its field (lower case raised where the field wants upper case, letters
+# refused by a digits field), F-keys, Shift-F keys and Alt-letters reach the program as the keys
+# they are, and Esc ends it with status 0. Before that, form files that are not usable forms are
+# refused with their reason, without a terminal.
 #
 # Usage: formdemo_test.sh PATH-TO-FORMDEMO. Exit status 77 (skipped) when tmux is missing.
 set -u
+. "$(dirname "$0")/lib.sh"
 
 demo=${1:?usage: formdemo_test.sh PATH-TO-FORMDEMO}
 
-# A form file that is not a usable form is refused with its reason, before any terminal is opened.
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+trap 'e2e_stop; rm -rf "$scratch"' EXIT
 printf 'short' >"$scratch/short.frm"
 { printf '\x2c\x01'; head -c 298 /dev/zero | tr '\0' 'x'; } >"$scratch/unterminated.frm"
 for case in "short.frm:shorter than its header" "unterminated.frm:the form text has no terminator"; do
@@ -22,86 +23,60 @@ for case in "short.frm:shorter than its header" "unterminated.frm:the form text 
   reason=${case#*:}
   out=$("$demo" --check "$scratch/$file" 2>&1)
   status=$?
-  [ "$status" -eq 2 ] || { echo "FAIL: $file: status $status, not 2"; exit 1; }
-  grep -qF -- "$reason" <<<"$out" || { echo "FAIL: $file: \"$out\" does not say \"$reason\""; exit 1; }
+  [ "$status" -eq 2 ] || e2e_fail "$file: status $status, not 2"
+  [[ $out == *"$reason"* ]] || e2e_fail "$file: \"$out\" does not say \"$reason\""
 done
-"$demo" --check /dev/null >/dev/null 2>&1 && { echo "FAIL: an empty file was taken as a form"; exit 1; }
+"$demo" --check /dev/null >/dev/null 2>&1 && e2e_fail "an empty file was taken as a form"
 
-command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed"; exit 77; }
+e2e_require_tmux
+# A small shell around the program keeps its exit status in a file: the pane's own exit status
+# is not always known to tmux by the time the pane is dead.
+e2e_start bash -c '"$1"; echo "$?" >"$2"' formdemo "$demo" "$scratch/status"
+e2e_wait_for "Vendalo form demo: DEMOFM"
+e2e_wait_line 23 "F10 Show record"
 
-socket="vendalo-formdemo-$$"
-tmux_cmd() { tmux -L "$socket" -f /dev/null "$@"; }
-trap 'tmux_cmd kill-server >/dev/null 2>&1; rm -rf "$scratch"' EXIT
-
-screen_text() { tmux_cmd capture-pane -p -t demo; }
-screen_escapes() { tmux_cmd capture-pane -e -p -t demo; }
-
-fail() {
-  echo "FAIL: $*"
-  echo "---- the window:"
-  screen_text
-  exit 1
-}
-
-# Waits up to 5 seconds for a fixed text to appear in the window.
-wait_for() {
-  local text=$1
-  for _ in $(seq 50); do
-    screen_text | grep -qF -- "$text" && return 0
-    sleep 0.1
-  done
-  fail "\"$text\" did not appear"
-}
-
-# Sends keys (tmux key names) one at a time, then waits for the text they should bring.
-press() {
-  local expect=$1
-  shift
-  tmux_cmd send-keys -t demo "$@"
-  wait_for "$expect"
-}
-
-tmux_cmd new-session -d -s demo -x 80 -y 25 \
-  "TERM=tmux-256color '$demo'; echo \"formdemo ended with status \$?\"; sleep 30" ||
-  fail "tmux could not start"
-
-wait_for "Vendalo form demo: DEMOFM"
-wait_for "F10 Show record"
-
-# Code page 437 on the terminal: the frame's single lines and corners, and the marker character 16
-# after the scrolling Name field and before the card's heading.
-screen=$(screen_text)
-for glyph in "┌" "┐" "└" "┘" "─" "│" "►"; do
-  grep -qF -- "$glyph" <<<"$screen" || fail "the character $glyph is not shown"
+# Code page 437: the frame's lines and corners, and the marker character 16 before the heading
+# and after the scrolling Name field.
+screen=$(e2e_screen)
+for glyph in "┌" "┐" "└" "┘" "─" "│"; do
+  [[ $screen == *"$glyph"* ]] || e2e_fail "the character $glyph is not shown"
 done
-grep -qF -- "► Contact card" <<<"$screen" || fail "the marker character is not shown before the heading"
-grep -qE -- "Name +_+►" <<<"$screen" || fail "the Name field is not shown empty with its marker"
+e2e_expect_line 5 "► Contact card"
+[[ $(e2e_line 6) =~ Name\ +_+►  ]] || e2e_fail "the Name field is not shown empty with its marker"
 
-# Colours: the blue background (44), bright white (97) for values and bright cyan (96) for the
-# function-key labels.
-escapes=$(screen_escapes)
-for code in $'\e[44m' $'\e[97m' $'\e[96m'; do
-  grep -qF -- "$code" <<<"$escapes" || fail "no colour sequence ${code#?} in the window"
-done
+# Colours (PC blue is the terminal's 4): the frame in light grey on blue, an empty value's
+# underscores in the highlight colour (bright white, 15), the key labels in bright cyan (14).
+[ "$(e2e_cell 4 1)" = $'┌\t7\t4\t-' ] || e2e_fail "frame corner: $(e2e_cell 4 1)"
+[ "$(e2e_cell 6 22 | cut -f2)" = 15 ] || e2e_fail "Name field: $(e2e_cell 6 22)"
+[ "$(e2e_cell 22 2)" = $'F\t14\t4\t-' ] || e2e_fail "key label: $(e2e_cell 22 2)"
+[[ $(e2e_screen_escapes) == *$'\e['*'44'* ]] || e2e_fail "no blue background in the escape sequences"
 
 # Typed text: the Name field takes it as typed, the Company field raises it to upper case.
-tmux_cmd send-keys -t demo -l "Ada Lovelace"
-press "Ada Lovelace" Enter
-tmux_cmd send-keys -t demo -l "acme ltd"
-press "ACME LTD" Enter
+e2e_type "Ada Lovelace"
+e2e_keys Enter
+e2e_wait_line 6 "Ada Lovelace"
+e2e_type "acme ltd"
+e2e_keys Enter
+e2e_wait_line 7 "ACME LTD"
 
-# Keys that end the form are named on row 21; editing then goes on.
-press "Last key: F5" F5
-press "Last key: Shift-F5" S-F5
-press "Last key: Alt-A" M-a
-press "Last key: F11" F11
+# Keys that end the form are named on row 21; editing then goes on in the same field.
+for key in "F5:F5" "S-F5:Shift-F5" "M-a:Alt-A" "F11:F11" "C-F3:Ctrl-F3"; do
+  e2e_keys "${key%%:*}"
+  e2e_wait_line 21 "Last key: ${key#*:}"
+done
 
-# F10 shows the record as stored.
-press "Record: Ada Lovelace|ACME LTD|" F10
+# F10 shows the record as stored; the postal code (a digits field) refuses the letter.
+e2e_keys F10
+e2e_wait_line 21 "Record: Ada Lovelace|ACME LTD|"
+e2e_type "9x021"
+e2e_keys Enter F10
+e2e_wait_line 21 "Record: Ada Lovelace|ACME LTD|9021|"
 
-# Editing went on in the postal code, a digits field: letters are not taken.
-tmux_cmd send-keys -t demo -l "9x021"
-press "Record: Ada Lovelace|ACME LTD|9021|" Enter F10
-
-press "formdemo ended with status 0" Escape
+e2e_keys Escape
+for _ in $(seq 100); do
+  [ -s "$scratch/status" ] && break
+  sleep 0.1
+done
+[ -s "$scratch/status" ] || e2e_fail "formdemo did not end on Esc"
+[ "$(cat "$scratch/status")" = 0 ] || e2e_fail "formdemo ended with status $(cat "$scratch/status")"
 echo "formdemo terminal test passed"
