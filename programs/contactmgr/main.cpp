@@ -1,0 +1,97 @@
+// contactmgr: the main program of a session, started with the name of the session hand-off file.
+//
+// Ends with 0 at a normal end or when it cannot start (no work area, a missing or short hand-off
+// file), and with 1 to 6 when it leaves for a companion program (see core/exit_status.h).
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "core/break_handler.h"
+#include "core/handoff_file.h"
+#include "core/interim_menu.h"
+#include "core/key_input.h"
+#include "core/macro_player.h"
+#include "core/main_loop.h"
+#include "core/startup.h"
+#include "core/work_area.h"
+#include "platform/terminal/clock.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/ncurses_display.h"
+#include "platform/terminal/screen.h"
+#include "screen/screen_context.h"
+#include "screen/store_output.h"
+#include "store/check_io.h"
+
+namespace {
+
+constexpr std::uint8_t kPlainWhite = 15;
+
+// The hand-off file is looked at before the terminal is taken, so that a start that cannot go on
+// ends without anything shown.
+bool handoff_readable(const char* name) {
+  core::HandoffFile file;
+  core::HandoffImage image{};
+  return core::HandoffFile::open(name, file) == core::kHandoffOk && file.read_image(image) == core::kHandoffOk;
+}
+
+screen::Attributes attributes_of(const core::SessionColours& c) {
+  return {static_cast<std::uint8_t>(c.normal), static_cast<std::uint8_t>(c.frame),
+          static_cast<std::uint8_t>(c.highlight), static_cast<std::uint8_t>(c.message),
+          static_cast<std::uint8_t>(c.background)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || !handoff_readable(argv[1])) return 0;
+
+  std::string error;
+  std::unique_ptr<terminal::NcursesDisplay> display = terminal::NcursesDisplay::open({}, error);
+  if (!display) {
+    std::fprintf(stderr, "contactmgr: %s\n", error.c_str());
+    return 0;
+  }
+  terminal::Screen cells;
+  terminal::Keyboard keyboard(*display, &cells);
+  terminal::SystemClock clock;
+
+  if (!core::allocate_record_work_area()) {
+    cells.clear_all(0);
+    cells.write_text(12, 20, "Insufficient Memory", kPlainWhite);
+    display->present(cells);
+    return 0;
+  }
+  core::install_break_signal();
+
+  core::SessionState state;
+  core::HandoffFile file;
+  core::KeyboardSource typed(keyboard);
+  core::MacroPlayer player(typed, clock, state);
+  core::MacroKeys keys(player, typed);
+  screen::Context context;
+  context.cells = &cells;
+  context.keys = &keys;
+  context.clock = &clock;
+  screen::install(context);
+  screen::install_store_output();
+  // A fatal record error closes the data files itself; the hand-off file is ours to close.
+  store::set_close_other_files([&file] { file.close(); });
+
+  core::StartedSession started;
+  if (!core::start_session(argv[1], state, file, player, started)) return 0;
+  screen::ui().colours = attributes_of(state.colours);
+
+  core::InterimMenu functions;
+  core::Session session{state, file, functions, &player};
+  core::set_break_end_action([&] {
+    core::end_after_break(session);
+    display.reset();
+    std::exit(0);
+  });
+
+  const int status = core::run_main_loop(session);
+  core::set_break_end_action({});
+  display.reset();
+  return status;
+}

@@ -1,0 +1,69 @@
+// The launcher (see launcher.h).
+#include "programs/starter/launcher.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/handoff_file.h"
+
+namespace launcher {
+
+std::string handoff_name(long pid, const std::function<bool(const std::string&)>& exists) {
+  char name[16];
+  std::snprintf(name, sizeof name, "KW%06ld", (pid < 0 ? -pid : pid) % 1000000);
+  for (char letter = 'a'; exists(name) && letter <= 'z'; ++letter) name[2] = letter;
+  // The number of the last four characters counts up, wrapping within four digits, until every
+  // one of them has been tried.
+  for (int tries = 0; exists(name); ++tries) {
+    if (tries == 10000) return {};
+    const int number = std::atoi(name + 4);
+    std::snprintf(name + 4, sizeof name - 4, "%04d", (number + 1) % 10000);
+  }
+  return name;
+}
+
+int create_handoff_file(const std::string& name, std::string_view tag) {
+  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  const core::HandoffImage image = core::make_launcher_image(tag, name);
+  std::size_t put = 0;
+  while (put < image.size()) {
+    const ssize_t n = ::write(fd, image.data() + put, image.size() - put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : EIO;
+      ::close(fd);
+      ::unlink(name.c_str());
+      return error;
+    }
+    put += static_cast<std::size_t>(n);
+  }
+  const int synced = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  if (synced != 0) ::unlink(name.c_str());
+  return synced;
+}
+
+bool mono_screen() { return std::getenv("MONO-SCREEN") != nullptr; }
+
+void draw_logo(terminal::Screen& screen, std::istream& logo, bool mono) {
+  const std::uint8_t background = mono ? 0 : 1;
+  screen.clear_all(static_cast<std::uint8_t>(background * 16));
+  screen.set_cursor(0, 0);
+  constexpr std::uint8_t kLogoText = 15;
+  std::string line;
+  for (int row = 0; row < terminal::kScreenRows && std::getline(logo, line); ++row) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const int width = std::min<int>(static_cast<int>(line.size()), terminal::kScreenColumns);
+    for (int column = 0; column < width; ++column) {
+      const auto c = static_cast<unsigned char>(line[static_cast<std::size_t>(column)]);
+      if (c > ' ') screen.set_cell(row, column, {static_cast<char>(c), kLogoText});
+    }
+  }
+}
+
+}  // namespace launcher

@@ -1,0 +1,40 @@
+// The launcher: a new session's hand-off file, the logo, and the hand-over to "transfer".
+//
+// The file's name is "KW" and six more characters: the last six digits of the process number; if
+// that file exists, the third character becomes "a", "b" ... "z" until the name is free; if it is
+// still taken, the last four characters count up as a number. A file left behind by a session
+// that did not end normally is never reused. The file is created new (never opened over an
+// existing one) and holds the launcher's image of the session.
+//
+// The logo (LOGO.KW3, text, optional) is drawn on a cleared screen: blue, or black with
+// MONO-SCREEN set to anything, even nothing; each character above the blank in white at its own
+// row and column, so leading blanks keep the background; at most 25 lines of 80 characters.
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <string>
+#include <string_view>
+
+#include "platform/terminal/screen.h"
+
+namespace launcher {
+
+inline constexpr std::string_view kTransferProgram = "transfer";
+inline constexpr std::string_view kLogoFile = "LOGO.KW3";
+inline constexpr int kLogoSeconds = 2;
+
+// A free hand-off file name for process number pid; empty when every candidate is taken.
+std::string handoff_name(long pid, const std::function<bool(const std::string&)>& exists);
+
+// Creates the named file with the launcher's image for the tag (the launcher's first argument).
+// Answers 0 or the errno; an existing file is never touched.
+int create_handoff_file(const std::string& name, std::string_view tag);
+
+// Whether MONO-SCREEN is set (to any value).
+bool mono_screen();
+
+// Draws the logo text on the screen.
+void draw_logo(terminal::Screen& screen, std::istream& logo, bool mono);
+
+}  // namespace launcher

@@ -1,0 +1,82 @@
+// transfer: strings a session together. Runs contactmgr with the hand-off file; for each exit status
+// from 1 to 6 the companion program transfer.cfg names for it, then contactmgr again with the same
+// file; ends when contactmgr ends with 0.
+//
+// A companion that is not installed (none configured, or it cannot be started) gets one clear line
+// and the session goes on. Since nothing then answered the request, the hand-off file's selection
+// text goes back to "00" for a program request (statuses 1, 2, 3 and 6), so that contactmgr shows
+// its menu instead of asking for the same program again; an output run (4, 5) keeps its resume
+// code and comes back to its task screen.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "core/handoff_layout.h"
+#include "platform/os/process.h"
+#include "programs/transfer/transfer_config.h"
+
+namespace {
+
+void reset_selection_text(const std::string& handoff) {
+  const int fd = ::open(handoff.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  char text[core::handoff_rec::selection_text.width] = {'0', '0'};
+  if (::pwrite(fd, text, sizeof text, static_cast<off_t>(core::handoff_rec::selection_text.offset)) ==
+      static_cast<ssize_t>(sizeof text)) {
+    ::fsync(fd);
+  }
+  ::close(fd);
+}
+
+bool program_request(int status) { return status == 1 || status == 2 || status == 3 || status == 6; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "transfer: usage: transfer hand-off-file\n");
+    return 2;
+  }
+  const std::string handoff = argv[1];
+  std::ifstream cfg{std::string(transfer::kConfigFile)};
+  const transfer::Config config = transfer::parse_config(cfg);
+
+  for (;;) {
+    std::vector<std::string> args = config.main_program.arguments;
+    args.push_back(handoff);
+    const os::RunResult main = os::run_program(config.main_program.program, args);
+    if (!main.started) {
+      std::fprintf(stderr, "transfer: cannot start %s\n", config.main_program.program.c_str());
+      return 1;
+    }
+    if (main.signal != 0) {
+      std::fprintf(stderr, "transfer: %s was ended by signal %d\n", config.main_program.program.c_str(), main.signal);
+      return 1;
+    }
+    const int status = main.exit_status;
+    if (status == 0) return 0;
+    if (status > 6) {
+      std::fprintf(stderr, "transfer: %s ended with status %d\n", config.main_program.program.c_str(), status);
+      return status;
+    }
+    const transfer::Command& companion = config.companions[static_cast<std::size_t>(status)];
+    bool ran = false;
+    if (!companion.program.empty()) {
+      std::vector<std::string> companion_args = companion.arguments;
+      companion_args.push_back(handoff);
+      ran = os::run_program(companion.program, companion_args).started;
+    }
+    if (!ran) {
+      std::fprintf(stderr, "transfer: no program for %s (exit status %d) is installed; the session goes on\n",
+                   std::string(transfer::status_name(status)).c_str(), status);
+      if (program_request(status)) reset_selection_text(handoff);
+      // Long enough to be read before contactmgr takes the screen again.
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+    }
+  }
+}

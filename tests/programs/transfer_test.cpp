@@ -1,0 +1,66 @@
+// transfer: its configuration, and a session of contactmgr runs and companions played by scripts.
+#include "programs/transfer/transfer_config.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "core/handoff_file.h"
+#include "programs_fixture.h"
+
+namespace {
+
+TEST(TransferConfig, ParsesProgramsAndIgnoresTheRest) {
+  std::istringstream in(
+      "# a comment\n"
+      "contactmgr /opt/v/contactmgr --x\n"
+      "3 /opt/v/system  -q  # the SYSTEM requests\n"
+      "1 pswd\n"
+      "7 nothing\n"
+      "4\n"
+      "   \n");
+  const transfer::Config c = transfer::parse_config(in);
+  EXPECT_EQ(c.main_program.program, "/opt/v/contactmgr");
+  EXPECT_EQ(c.main_program.arguments, std::vector<std::string>{"--x"});
+  EXPECT_EQ(c.companions[3].program, "/opt/v/system");
+  EXPECT_EQ(c.companions[3].arguments, std::vector<std::string>{"-q"});
+  EXPECT_EQ(c.companions[1].program, "pswd");
+  EXPECT_TRUE(c.companions[4].program.empty());
+  std::istringstream none("");
+  EXPECT_EQ(transfer::parse_config(none).main_program.program, "contactmgr");
+}
+
+class TransferRun : public programs_test::ScratchDirectory {};
+
+// contactmgr (a script here) ends with 3, then 1, then 0: the SYSTEM companion runs with the file's
+// name, the PSWD one is not installed and gets one line, and contactmgr starts again each time.
+TEST_F(TransferRun, RunsCompanionsAndStartsContactmgrAgain) {
+  core::HandoffImage image = core::make_launcher_image("", "KW000001");
+  std::memcpy(image.data() + 41, " 67", 4);
+  std::ofstream("KW000001", std::ios::binary).write(reinterpret_cast<const char*>(image.data()), 2752);
+  write("fake-contactmgr",
+        "#!/bin/sh\n"
+        "n=$(cat runs 2>/dev/null || echo 0); n=$((n+1)); echo $n > runs\n"
+        "echo \"contactmgr $n $1 $(dd if=$1 bs=1 skip=41 count=3 2>/dev/null | tr -d '\\000')\" >> log\n"
+        "case $n in 1) exit 3;; 2) exit 1;; *) exit 0;; esac\n",
+        true);
+  write("system-companion", "#!/bin/sh\necho \"system $*\" >> log\n", true);
+  write("transfer.cfg", "contactmgr ./fake-contactmgr\n3 ./system-companion --quiet\n");
+  EXPECT_EQ(run(TRANSFER_PROGRAM " KW000001 2> errors"), 0);
+  EXPECT_EQ(read("log"),
+            "contactmgr 1 KW000001  67\n"
+            "system --quiet KW000001\n"
+            "contactmgr 2 KW000001  67\n"
+            "contactmgr 3 KW000001 00\n");
+  const std::string errors = read("errors");
+  EXPECT_NE(errors.find("no program for PSWD (exit status 1) is installed"), std::string::npos) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
+TEST_F(TransferRun, ContactmgrMissingIsReported) {
+  write("transfer.cfg", "contactmgr ./nowhere\n");
+  EXPECT_EQ(run(TRANSFER_PROGRAM " KW000001 2> errors"), 1);
+  EXPECT_NE(read("errors").find("cannot start ./nowhere"), std::string::npos);
+}
+
+}  // namespace
