@@ -136,7 +136,7 @@ Key edit_field(const FieldDescriptor& field, const RecordPointers& records, int 
     if (key == terminal::kF7 && field.is_lookup()) {
       Key ending = 0;
       pick_from_list(field.lookup(), value.first(lookup_code(field, value).size()), field.title(), ending);
-      detail::draw_value(row, column, value_text(field, value, ui().national));
+      if (!field.hidden()) detail::draw_value(row, column, value_text(field, value, ui().national));
       if (ending != terminal::kEnter) continue;
       key = terminal::kEnter;
     }
