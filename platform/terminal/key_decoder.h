@@ -14,7 +14,8 @@
 // reader always makes progress. Sequences it does not know, replies the terminal sends unasked and
 // characters that code page 437 cannot show are consumed without a key (kNone).
 //
-// Not decoded: 8-bit meta (the high bit as Alt), which cannot be told from UTF-8.
+// Not decoded: 8-bit meta (the high bit as Alt), which cannot be told from UTF-8 (the ncurses
+// display asks xterm, which sends it by default, for the Esc prefix instead).
 #pragma once
 
 #include <cstddef>

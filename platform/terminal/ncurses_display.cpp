@@ -8,6 +8,11 @@
 //    handler is installed before newterm, ncurses installs none of its own.
 // 3. ncurses' typeahead check is off: it would break off an update whenever a key is waiting, and
 //    we update only when about to wait for that very key.
+// 4. xterm sends Alt with a letter as the letter with its high bit set (in a UTF-8 locale: a
+//    different letter, Alt-a as "\u00e1"), unless told to send an Esc prefix, which is what the key
+//    decoder reads and what other terminals send anyway. So an xterm is switched to the Esc prefix
+//    (modes 1036 and 1039) while the display has it, and its own settings are saved first and put
+//    back when the display lets it go. Other terminal types are left alone.
 #include "platform/terminal/ncurses_display.h"
 
 #define NCURSES_WIDECHAR 1
@@ -83,13 +88,11 @@ struct NcursesDisplay::State {
   int cursor_style = -1;  // what Ss was last given
   const char* set_style = nullptr;    // Ss: cursor style (DECSCUSR), when the terminal has it
   const char* reset_style = nullptr;  // Se
+  bool xterm_alt_prefix = false;      // note 4
 
   ~State() {
     if (screen) {
-      if (!suspended) {
-        if (reset_style) write_control(reset_style);
-        endwin();
-      }
+      if (!suspended) leave_terminal();
       delscreen(screen);
     }
     if (out) std::fclose(out);
@@ -140,6 +143,19 @@ struct NcursesDisplay::State {
       text += n;
       left -= static_cast<std::size_t>(n);
     }
+  }
+
+  // Note 4: the xterm modes saved and set on taking the terminal, put back on leaving it.
+  void enter_terminal_modes() {
+    if (xterm_alt_prefix) write_control("\x1b[?1036;1039s\x1b[?1036;1039h");
+  }
+
+  // Everything the display changed goes back before endwin hands the terminal on.
+  void leave_terminal() {
+    if (xterm_alt_prefix) write_control("\x1b[?1036;1039r");
+    if (reset_style) write_control(reset_style);
+    cursor_style = -1;
+    endwin();
   }
 
   // The whole update: the cursor to its place, the changes out, then the cursor's style.
@@ -292,8 +308,12 @@ std::unique_ptr<NcursesDisplay> NcursesDisplay::open(const NcursesOptions& optio
   if (ss && ss != reinterpret_cast<const char*>(-1)) state->set_style = ss;
   if (se && se != reinterpret_cast<const char*>(-1)) state->reset_style = se;
 
+  const char* name = termname();
+  state->xterm_alt_prefix = name && std::strncmp(name, "xterm", 5) == 0;
+
   state->read_size();
   state->redraw();
+  state->enter_terminal_modes();
   return std::unique_ptr<NcursesDisplay>(new NcursesDisplay(std::move(state)));
 }
 
@@ -350,9 +370,7 @@ TerminalSize NcursesDisplay::size() const { return state_->size; }
 void NcursesDisplay::suspend() {
   State& s = *state_;
   if (s.suspended) return;
-  if (s.reset_style) s.write_control(s.reset_style);
-  s.cursor_style = -1;
-  endwin();
+  s.leave_terminal();
   s.suspended = true;
 }
 
@@ -363,6 +381,7 @@ void NcursesDisplay::resume() {
   reset_prog_mode();
   // The program may have drawn anything, and the window may have changed size meanwhile.
   s.window_changed();
+  s.enter_terminal_modes();
 }
 
 void NcursesDisplay::bell() {

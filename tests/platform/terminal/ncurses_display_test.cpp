@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <termios.h>
+
 #include <csignal>
 #include <memory>
 
@@ -19,7 +21,14 @@ class NcursesDisplayTest : public ::testing::Test {
     std::string error;
     display_ = NcursesDisplay::open({pty_->slave_fd(), pty_->slave_fd(), term}, error);
     ASSERT_NE(display_, nullptr) << error;
-    pty_->read_output();  // the start-up: modes, clearing
+    startup_ = pty_->read_output();  // modes, clearing
+  }
+
+  // The terminal's line modes as a program run from the system would find them.
+  tcflag_t local_modes() const {
+    termios t{};
+    EXPECT_EQ(tcgetattr(pty_->slave_fd(), &t), 0);
+    return t.c_lflag;
   }
 
   // Bytes until the display has everything it was sent, or a second has passed.
@@ -40,6 +49,7 @@ class NcursesDisplayTest : public ::testing::Test {
 
   std::unique_ptr<PseudoTerminal> pty_;
   std::unique_ptr<NcursesDisplay> display_;
+  std::string startup_;
 };
 
 TEST_F(NcursesDisplayTest, WritesCodePage437AsUtf8InColour) {
@@ -124,19 +134,71 @@ TEST_F(NcursesDisplayTest, SmallTerminalShowsAMessageUntilEnlarged) {
 
 TEST_F(NcursesDisplayTest, ResumeRedrawsEverything) {
   open();
+  const tcflag_t raw_modes = ICANON | ISIG | ECHO;
+  EXPECT_EQ(local_modes() & raw_modes, 0u);
   Screen screen;
   screen.write_text(12, 30, "kept", 0x07);
   display_->present(screen);
   pty_->read_output();
   display_->suspend();
   pty_->read_output();
+  // The program run meanwhile gets lines, echo and Ctrl-C as its shell would.
+  EXPECT_EQ(local_modes() & raw_modes, raw_modes);
   display_->resume();
   EXPECT_NE(pty_->read_output().find("kept"), std::string::npos);
+  EXPECT_EQ(local_modes() & raw_modes, 0u);
 
   // Only one display at a time.
   std::string error;
   EXPECT_EQ(NcursesDisplay::open({pty_->slave_fd(), pty_->slave_fd(), "xterm"}, error), nullptr);
   EXPECT_FALSE(error.empty());
+}
+
+TEST_F(NcursesDisplayTest, CursorShapeAndVisibility) {
+  open();
+  Screen screen;
+  screen.set_cursor(4, 10);
+  screen.set_cursor_shape(CursorShape::kBlock);
+  display_->present(screen);
+  std::string out = pty_->read_output();
+  EXPECT_NE(out.find("\x1b[2 q"), std::string::npos) << out;  // steady block
+  EXPECT_NE(out.find("\x1b[5;11H"), std::string::npos) << out;
+
+  screen.set_cursor_shape(CursorShape::kUnderline);
+  display_->present(screen);
+  out = pty_->read_output();
+  EXPECT_NE(out.find("\x1b[4 q"), std::string::npos) << out;  // steady underline
+
+  screen.set_cursor_visible(false);
+  display_->present(screen);
+  out = pty_->read_output();
+  EXPECT_NE(out.find("\x1b[?25l"), std::string::npos) << out;
+  EXPECT_EQ(out.find(" q"), std::string::npos) << out;  // no style for a hidden cursor
+
+  screen.set_cursor_visible(true);
+  display_->present(screen);
+  out = pty_->read_output();
+  EXPECT_NE(out.find("\x1b[?25h"), std::string::npos) << out;
+}
+
+// xterm is told to send Alt-letters with an Esc prefix while the display has it (its own setting
+// saved before and put back after); other terminals are sent nothing of the kind.
+TEST_F(NcursesDisplayTest, XtermSendsAltAsEscPrefix) {
+  const std::string set = "\x1b[?1036;1039s\x1b[?1036;1039h";
+  const std::string restore = "\x1b[?1036;1039r";
+  open("xterm-256color");
+  EXPECT_NE(startup_.find(set), std::string::npos) << startup_;
+  display_->suspend();
+  EXPECT_NE(pty_->read_output().find(restore), std::string::npos);
+  display_->resume();
+  EXPECT_NE(pty_->read_output().find(set), std::string::npos);
+  display_.reset();
+  EXPECT_NE(pty_->read_output().find(restore), std::string::npos);
+
+  open("tmux-256color");
+  EXPECT_EQ(startup_.find("1036"), std::string::npos) << startup_;
+  display_.reset();
+  EXPECT_EQ(pty_->read_output().find("1036"), std::string::npos);
 }
 
 TEST(NcursesDisplayOpen, RefusesWhatIsNoTerminal) {
