@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "editor_fixture.h"
+#include "screen/form_drawing.h"
 #include "screen/form_navigation.h"
+#include "screen/form_values.h"
 #include "screen/list_label.h"
 
 namespace {
@@ -162,6 +164,39 @@ TEST_F(FormEditorTest, WindowFieldsGoToTheirWindows) {
   EXPECT_EQ(out_current_, 2);  // each window answered Enter
   EXPECT_NE(first_notice.find("Notes"), std::string::npos);
   EXPECT_NE(second_notice.find("Repeating fields"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A whole form on the screen: drawn, shown, filled in, with the key line below.
+TEST_F(FormEditorTest, GoldenScreenOfAFilledInForm) {
+  screen::FormWriter writer("GOLDEN", "\x1b\x02\x05Name:\x1b\x02\x06" "City:");
+  writer.set_key(1, "Help");
+  writer.set_key(10, "Save");
+  FieldSpec name = text_field(5, 8, 10, 0);
+  name.width = 20;
+  writer.add_field(name);
+  writer.add_field(text_field(6, 8, 10, 20, 1));
+  ASSERT_EQ(form_buffer().load(writer.record()), 0);
+  draw_form();
+  show_values(0, kToLastField, records_);
+
+  keys().push_text("Ann");
+  keys().push(terminal::kEnter);
+  keys().push_text("rome");
+  keys().push(terminal::kEnter);
+  keys().push(terminal::kF10);
+  EXPECT_EQ(run(0), terminal::kF10);
+  EXPECT_EQ(kit().row(5), "  Name: Ann       \x10");
+  EXPECT_EQ(kit().row(6), "  City: ROME");
+  EXPECT_EQ(kit().row(22),
+            "  F1 Help        F2             F3             F4             F5");
+  EXPECT_EQ(kit().row(23), "  F6             F7             F8             F9             F10 Save");
+  EXPECT_EQ(value(0, 0, 20), "Ann" + std::string(17, ' '));
+  EXPECT_EQ(value(0, 20, 10), "ROME      ");
+  EXPECT_EQ(keys().overruns(), 0);
 }
 
 }  // namespace
