@@ -5,7 +5,8 @@
 // the library, entry_windows_interim.cpp stands in for them: each says in one line at row 22 that
 // the window is not available, waits for a key, puts rows 22 and 23 back, and answers as the real
 // window does when the user leaves it with Esc at once (no help shown, no code chosen, the text
-// and the occurrences unchanged).
+// and the occurrences unchanged). A real window takes the place of its stand-in: its definition
+// goes into a file of its own and the stand-in's is deleted from entry_windows_interim.cpp.
 #pragma once
 
 #include <string_view>
