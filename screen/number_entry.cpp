@@ -2,7 +2,9 @@
 //
 // The number is typed over its display form, W = number_width(digits, decimals) columns: the
 // characters of a number overwrite the one at the cursor, any other character sends the cursor
-// back to the first column. The typed text is read only when the entry ends.
+// back to the first column. The typed text is read only when the entry ends, and only when it
+// differs from the display form the entry began with: a user who merely passes through a field
+// leaves its value as stored, even one that its display form rounds or cannot show.
 #include <algorithm>
 #include <string>
 
@@ -71,8 +73,15 @@ Key enter_numeric(T& value, int row, int column, int digits, int decimals, Compl
   const NationalSettings& national = ui().national;
   show_clock();
   for (;;) {
-    std::string text = format_number(static_cast<double>(value), digits, decimals);
+    const std::string shown = format_number(static_cast<double>(value), digits, decimals);
+    std::string text = shown;
     const Key key = edit_number_text(text, row, column, decimals, national);
+    if (text == shown) {
+      // Nothing was typed: the value stays exactly as stored, also when its display form rounds it
+      // or shows asterisks (reading that text back would change or zero it).
+      detail::draw_value(row, column, shown);
+      return key;
+    }
     const EntryOutcome<T> outcome = complete(text);
     if (outcome.accepted()) {
       value = *outcome.value;

@@ -12,7 +12,8 @@
 //   enter_phone  area code, exchange and line (10 digits, stored without punctuation); with
 //                EUROPHON one 20-character upper-case text.
 //   enter_number a number of `digits` integer digits and `decimals` decimals, typed over its
-//                display form.
+//                display form; when the display form is left as it was, the value is not changed
+//                (a value the form rounds, or shows as asterisks, survives a pass through it).
 // Between parts, Backspace and Left go back and Enter and Right go on (for phones also Tab and
 // Shift-Tab); moving before the first part or past the last ends the entry with that key, and any
 // other key ends it at once. A span of the wrong size (8, 4 and 20 bytes) is left alone and Esc

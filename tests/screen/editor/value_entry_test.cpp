@@ -160,6 +160,21 @@ TEST_F(ValueEntryTest, NumbersTypedOverTheirDisplayForm) {
   EXPECT_EQ(keys().overruns(), 0);
 }
 
+TEST_F(ValueEntryTest, PassingThroughANumberLeavesItAsStored) {
+  for (double stored : {12.345, 5e12, -3e15}) {
+    double value = stored;
+    keys().push({terminal::kRight, terminal::kLeft, terminal::kEnter});  // Enter in the first column
+    enter_number(value, kRow, kColumn, 7, 2);
+    EXPECT_EQ(value, stored);
+  }
+  EXPECT_EQ(kit().text(kRow, kColumn, 13), std::string(13, '*'));
+
+  int integer = 5000;  // wider than the 4 columns of 3 digits: shown as asterisks
+  keys().push(terminal::kTab);
+  enter_integer(integer, kRow, kColumn, 3, 2);
+  EXPECT_EQ(integer, 5000);
+}
+
 TEST_F(ValueEntryTest, TooManyDecimalsAreRefusedAndTheOldValueComesBack) {
   double value = 3.0;
   std::string after_refusal;
