@@ -220,6 +220,9 @@ std::int16_t Engine::open(PositionBlock& pos, Bytes key, std::int16_t mode) {
   // The "open" lock comes first, so that no Create can replace the file between here and the
   // SQLite open below.
   if (std::int16_t st = h->locks.open_shared(path, read_only); st != kOk) return st;
+  // A Create may have replaced the file between the look above and the lock; it cannot any more,
+  // so the file's identity (which connection it shares) is taken again now.
+  if (::stat(path.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return kFileNotFound;
 
   for (auto it = stores_.begin(); it != stores_.end();) {
     it = it->second.expired() ? stores_.erase(it) : std::next(it);

@@ -91,7 +91,9 @@ std::int16_t status_from_sqlite(int rc) {
     case SQLITE_DONE:
       return kOk;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
+      // Only another connection's lock held past the busy timeout. SQLITE_LOCKED is a conflict
+      // inside one connection, which the engine never makes: it falls to kIoError below rather
+      // than sending the caller into a round of retries that cannot succeed.
       return kFileInUse;
     case SQLITE_FULL:
       return kDiskFull;

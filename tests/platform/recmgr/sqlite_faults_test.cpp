@@ -171,7 +171,9 @@ TEST_F(SqliteFaultsTest, FailedReadsAnswerTheirStatus) {
     int rc;
     std::int16_t status;
   } cases[] = {{SQLITE_BUSY, recmgr::kFileInUse}, {SQLITE_IOERR_READ, recmgr::kIoError},
-               {SQLITE_CORRUPT, recmgr::kIoError}, {SQLITE_NOMEM, recmgr::kIoError}};
+               {SQLITE_CORRUPT, recmgr::kIoError}, {SQLITE_NOMEM, recmgr::kIoError},
+               // A lock conflict within one connection is no busy file: retrying cannot help.
+               {SQLITE_LOCKED, recmgr::kIoError}};
   for (const auto& c : cases) {
     inject("SELECT", c.rc);
     EXPECT_EQ(f.get(kGetEqual, 0, "0002"), c.status) << c.rc;
