@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "editor_fixture.h"
+#include "screen/form_drawing.h"
+#include "screen/form_values.h"
 
 namespace {
 
@@ -112,6 +115,43 @@ TEST(FormRecord, ShortOrEmptyInputIsRefused) {
   EXPECT_EQ(form.load({}), kFormTooShort);
   const std::vector<std::uint8_t> header_only(form_rec::kText, 0);
   EXPECT_EQ(form.load(header_only), kFormTooShort);
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged forms of every kind: a good record with bytes overwritten at random. Whatever load
+// answers, a form it accepts can be drawn, shown, blanked and reset without touching memory
+// outside the form buffer or the records (the sanitizers watch).
+class DamagedFormTest : public editor_test::EditorFixture {};
+
+TEST_F(DamagedFormTest, RandomDamageIsRefusedOrHandledSafely) {
+  const std::vector<std::uint8_t> good = two_field_form();
+  std::mt19937 random(20261222);
+  int accepted = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::vector<std::uint8_t> rec = good;
+    const int hits = 1 + static_cast<int>(random() % 8);
+    for (int i = 0; i < hits; ++i) {
+      // Most hits land in the descriptors, where the damage is most varied.
+      const std::size_t at = random() % 4 == 0 ? random() % rec.size()
+                                               : first_descriptor(good) + random() % (rec.size() - first_descriptor(good));
+      rec[at] = static_cast<std::uint8_t>(random());
+    }
+    Form& form = form_buffer();
+    if (form.load(rec) != 0) {
+      EXPECT_EQ(form.field_count(), 0);
+      continue;
+    }
+    ++accepted;
+    draw_form();
+    show_values(0, kToLastField, records_);
+    reset_values(0, kToLastField, records_);
+    show_values(0, kToLastField, records_);
+    blank_values(0);
+  }
+  EXPECT_GT(accepted, 0);  // some damage (a changed title, a row) leaves a usable form
 }
 
 }  // namespace
