@@ -3,7 +3,8 @@
 // EditorFixture installs a ScreenTestKit (fixed clock, scripted keys, distinct colours) over the
 // store's scratch directory, so that lookups can read small record files made by the test, and
 // points the message file at a name that does not exist (a message box then shows the missing-file
-// text and still waits for its key). load_form() builds a form record with FormWriter and loads it
+// text and still waits for its key). The store's file table is initialised, so that every file a
+// test opens is closed when it ends. load_form() builds a form record with FormWriter and loads it
 // into the form buffer; records() gives four record buffers of 200 bytes, blank-filled.
 #pragma once
 
@@ -42,6 +43,9 @@ class EditorFixture : public store_test::StoreFixture {
  protected:
   void SetUp() override {
     StoreFixture::SetUp();
+    // The file table must know it is in use, or close_all_files at the end leaves this test's
+    // BTPARMS.SYS open for the next one. There is none here yet, so the open in it fails.
+    store::init_file_table();
     make_kit({});
     screen::set_message_file("NOMSG.SYS");
     for (auto& r : buffers_) r.fill(' ');

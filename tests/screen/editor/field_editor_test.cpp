@@ -8,6 +8,7 @@
 
 #include "editor_fixture.h"
 #include "screen/field_value.h"
+#include "screen/form_values.h"
 #include "platform/recmgr/recmgr.h"
 #include "store/create_file.h"
 #include "store/record_file.h"
@@ -80,6 +81,22 @@ TEST_F(FieldEditorTest, LookupShowsTheDescriptionOrRefusesByKind) {
   EXPECT_EQ(kit().text(kDescRow, kDescColumn, 20), std::string(20, ' '));
   EXPECT_EQ(keys().bells(), 1);
   EXPECT_EQ(keys().overruns(), 0);
+}
+
+TEST_F(FieldEditorTest, ShownValuesBringTheirDescriptions) {
+  make_code_table();
+  FieldSpec missing = lookup_field(kCheckLookup);
+  missing.row = 6;
+  missing.value_offset = 10;
+  missing.lookup.description_row = kDescRow + 1;
+  load_form({lookup_field(kCheckLookup), missing});
+  set_value(0, 0, "AB");
+  set_value(0, 10, "ZZ");
+  show_values(0, kToLastField, records_);
+  EXPECT_EQ(kit().text(kDescRow, kDescColumn, 10), "Alpha Beta");
+  EXPECT_EQ(kit().text(kDescRow + 1, kDescColumn, 9), "Not Found");
+  blank_values(0);
+  EXPECT_EQ(kit().text(kDescRow, kDescColumn, 20), std::string(20, ' '));
 }
 
 TEST_F(FieldEditorTest, ValueListAndNumberRangeChecks) {
