@@ -1,12 +1,14 @@
 // The editor of one form field; see field_editor.h.
 #include "screen/field_editor.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "screen/code_lookup.h"
 #include "screen/entry_checks.h"
 #include "screen/entry_windows.h"
+#include "screen/field_formats.h"
 #include "screen/field_value.h"
 #include "screen/messages.h"
 #include "screen/notice_line.h"
@@ -49,19 +51,25 @@ double number_of(const FieldDescriptor& field, bytes::ConstBytes value) {
   }
 }
 
+// Numbers are entered in the number display form; afterwards the field shows its own (integers
+// of 0 as blanks, tiny integers in their length), over the whole width the entry used.
 Key enter_number_field(const FieldDescriptor& field, bytes::Bytes value, int row, int column) {
   const int type = field.type();
+  Key key = 0;
   if (type == kInteger || type == kTinyInteger) {
     int number = static_cast<int>(number_of(field, value));
     const int storage = type == kInteger ? 2 : 1;
-    const Key key = enter_integer(number, row, column, field.length(), storage);
+    key = enter_integer(number, row, column, field.length(), storage);
     if (storage == 2) bytes::put_i16(value, 0, static_cast<std::int16_t>(number));
     else value[0] = static_cast<std::uint8_t>(static_cast<std::int8_t>(number));
-    return key;
+  } else {
+    double number = number_of(field, value);
+    key = enter_number(number, row, column, field.length(), number_decimals(field));
+    bytes::put_f64(value, 0, number);
   }
-  double number = number_of(field, value);
-  const Key key = enter_number(number, row, column, field.length(), number_decimals(field));
-  bytes::put_f64(value, 0, number);
+  std::string shown = value_text(field, value, ui().national);
+  shown.resize(std::max(shown.size(), static_cast<std::size_t>(number_width(field.length(), number_decimals(field)))), ' ');
+  detail::draw_value(row, column, shown);
   return key;
 }
 

@@ -193,6 +193,14 @@ TEST_F(FieldEditorTest, EntryByType) {
   keys().push(terminal::kEnter);
   edit(3);
   EXPECT_EQ(static_cast<std::int8_t>(buffers_[0][30]), -12);
+  EXPECT_EQ(kit().text(8, 10, 4), "-12 ");  // its own display form: 3 columns, then the entry's rest
+
+  FieldSpec zero = text_field(9, 10, 4, 40, field_type::kInteger);
+  load_form({zero});
+  bytes::put_i16(buffers_[0], 40, 0);
+  keys().push(terminal::kEnter);
+  edit(0);
+  EXPECT_EQ(kit().text(9, 10, 6), std::string(6, ' '));  // an Integer of 0 shows as blanks
   EXPECT_EQ(keys().overruns(), 0);
 }
 
