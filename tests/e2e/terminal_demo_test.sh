@@ -81,7 +81,8 @@ check_demo() {
   # Alt with letters (the scan codes follow the keyboard rows), digits, minus and equals.
   expect_codes "1E00 3000 2D00 1000 2C00 3200 7800 8100 8200 8300" M-a M-b M-x M-q M-Z M-m M-1 M-0 M-- M-=
   # Cursor and editing keys, with Ctrl, and Shift-Tab.
-  expect_codes "4800 5000 4B00 4D00 4700 4F00 4900 5100 5300 0F00" Up Down Left Right Home End PPage NPage DC BTab
+  expect_codes "4800 5000 4B00 4D00 4700 4F00 4900 5100 5200 5300 0F00" \
+    Up Down Left Right Home End PPage NPage IC DC BTab
   expect_codes "7700 7500 8400 7600 7300 7400" C-Home C-End C-PPage C-NPage C-Left C-Right
   # Ctrl with letters; Ctrl-C is a key, and the demo is still running after it.
   expect_codes "0001 001A 0003" C-a C-z C-c
