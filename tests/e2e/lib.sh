@@ -22,9 +22,11 @@
 #                              starts the server with the program in its pane; the program is run
 #                              directly, never through a shell, so arguments need no quoting. The
 #                              pane stays when the program ends, so that its exit status can be read.
-#                              Only one program per script.
+#                              One program at a time: e2e_stop, then e2e_start again for the next.
 #   e2e_keys KEY...            tmux key names: a Enter Escape Tab BTab BSpace Space F1 S-F1 C-F1
-#                              M-F1 M-a C-c Home End PPage NPage IC DC Up C-Left ...
+#                              M-F1 M-a C-c Home End PPage NPage IC DC Up C-Left ... Escape and a
+#                              letter or digit that arrive together are Alt with it, as from any
+#                              terminal: sleep 0.2 between them when Esc is meant.
 #   e2e_type TEXT              types TEXT literally (UTF-8 as a terminal sends it)
 #   e2e_screen                 the screen as text, one line a row
 #   e2e_screen_escapes         the same with the escape sequences (capture-pane -e): "\e[34m" ...
@@ -47,7 +49,8 @@
 #
 # Settings: E2E_TERM (default tmux-256color) is the pane's terminal type; E2E_TIMEOUT (default 10)
 # the seconds a wait allows when it is given none (sanitizer builds are slow to start).
-# A script that needs an EXIT trap of its own must call e2e_stop from it.
+# A script that needs an EXIT trap of its own must call e2e_stop from it. Scripts run under
+# "set -euo pipefail", so that a failure inside $(...) ends the test as well.
 
 E2E_TERM=${E2E_TERM:-tmux-256color}
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
