@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# terminal_demo in a real terminal, once as tmux-256color and once as screen-256color: the code page
-# 437 characters arrive as the right UTF-8, attributes as the right colours, keys as the right PC
-# key codes (Ctrl-C among them, as a key and not a signal); a too-small window gets its message and
+# terminal_demo in a real terminal, as tmux-256color, screen-256color and linux (eight colours,
+# bright as bold): the code page 437 characters arrive as the right UTF-8, attributes as the right
+# colours, keys as the right PC key codes (Ctrl-C among them, as a key and not a signal); a too-small window gets its message and
 # a resize redraws from the cells; a command run from the demo gets the terminal in its ordinary
 # state and the screen comes back afterwards; Esc twice ends the demo with status 0.
 #
@@ -16,10 +16,19 @@ demo=${1:?usage: terminal_demo_test.sh PATH-TO-terminal_demo}
 # PC colour number -> terminal colour number: blue and red, cyan and brown change places.
 pc_to_terminal=(0 4 2 6 1 5 3 7 8 12 10 14 9 13 11 15)
 
-expect_cell() {  # row column char fg bg flags
-  local got want
+# The cell at ROW, COLUMN shows CHAR in the PC attribute ATTR, as a terminal of $colours colours
+# shows it: with 16 the bright foregrounds are colours 8 to 15, with 8 the base colour in bold.
+expect_cell() {  # row column char attr
+  local attr=$(($4)) fg bg flags="" got want
+  fg=$((attr & 15))
+  bg=$(((attr >> 4) & 7))
+  if [ "$colours" = 8 ]; then
+    [ $((fg & 8)) = 0 ] || flags+=b
+    fg=$((fg & 7))
+  fi
+  [ $((attr & 0x80)) = 0 ] || flags+=k
   got=$(e2e_cell "$1" "$2")
-  want=$(printf '%s\t%s\t%s\t%s' "$3" "$4" "$5" "$6")
+  want=$(printf '%s\t%s\t%s\t%s' "$3" "${pc_to_terminal[fg]}" "${pc_to_terminal[bg]}" "${flags:--}")
   [ "$got" = "$want" ] || e2e_fail "cell $1,$2 is \"$got\", not \"$want\" ($E2E_TERM)"
 }
 
@@ -56,15 +65,15 @@ check_demo() {
 
   # Colours: the frame light cyan on blue, the marker yellow, blinking light red; the sixteen
   # foregrounds on black (black on black included) and the eight backgrounds behind white.
-  expect_cell 0 0 "╔" 14 4 -
-  expect_cell 3 3 "►" 11 4 -
-  expect_cell 3 30 "B" 9 4 k
+  expect_cell 0 0 "╔" 0x1B
+  expect_cell 3 3 "►" 0x1E
+  expect_cell 3 30 "B" 0x9C
   local colour
   for colour in $(seq 0 15); do
-    expect_cell 12 $((13 + 3 * colour)) "█" "${pc_to_terminal[colour]}" 0 -
+    expect_cell 12 $((13 + 3 * colour)) "█" "$colour"
   done
   for colour in $(seq 0 7); do
-    expect_cell 13 $((13 + 3 * colour)) "a" 15 "${pc_to_terminal[colour]}" -
+    expect_cell 13 $((13 + 3 * colour)) "a" $((colour << 4 | 0x0F))
   done
 
   # Typed text, UTF-8 included, and the cursor after it.
@@ -100,7 +109,7 @@ check_demo() {
   e2e_wait_gone "Vendalo needs"
   e2e_expect_line 16 "héllo wörl"
   e2e_expect_line 3 "► Marker character"
-  expect_cell 12 13 "█" 0 0 -
+  expect_cell 12 13 "█" 0x00
 
   # A command run from the demo: the screen is the shell's (Enter ends a line again, so cooked
   # mode is back), then the demo's screen returns as it was.
@@ -113,7 +122,7 @@ check_demo() {
   e2e_expect_line 0 " Vendalo terminal check ═"
   e2e_expect_line 16 "héllo wörl"
   e2e_expect_line 19 "0012"
-  expect_cell 3 3 "►" 11 4 -
+  expect_cell 3 3 "►" 0x1E
   # Keys are raw again after the command.
   expect_codes "5400 0003" S-F1 C-c
 
@@ -125,7 +134,9 @@ check_demo() {
   e2e_stop
 }
 
-for E2E_TERM in tmux-256color screen-256color; do
+for E2E_TERM in tmux-256color screen-256color linux; do
+  colours=16
+  [ "$E2E_TERM" != linux ] || colours=8
   check_demo
 done
-echo "terminal_demo: passed under tmux-256color and screen-256color"
+echo "terminal_demo: passed as tmux-256color, screen-256color and linux"
