@@ -80,7 +80,11 @@ int configure(sqlite3* db) {
 // A statement of our schema that does not prepare means the file is not ours.
 std::int16_t schema_status(std::int16_t st) { return st == kIoError ? std::int16_t{kNotARecordFile} : st; }
 
-std::string table_name(int key) { return "k" + std::to_string(key); }
+std::string table_name(int key) {
+  std::string name = std::to_string(key);
+  name.insert(name.begin(), 'k');
+  return name;
+}
 
 }  // namespace
 
@@ -293,6 +297,12 @@ std::string FileStore::per_key_sql(int key, PerKey which) const {
     case kSeekLast: return sel + down;
     case kSeekAfter: return sel + (dup ? " WHERE (t.k, t.seq) > (?1, ?2)" : " WHERE t.k > ?1") + up;
     case kSeekBefore: return sel + (dup ? " WHERE (t.k, t.seq) < (?1, ?2)" : " WHERE t.k < ?1") + down;
+    case kBatchAfter:
+    case kBatchBefore: {
+      std::string sql = per_key_sql(key, which == kBatchAfter ? kSeekAfter : kSeekBefore);
+      sql.replace(sql.size() - 1, 1, std::to_string(kReadAhead));  // "LIMIT 1" -> "LIMIT n"
+      return sql;
+    }
     case kDirect:
       return dup ? "SELECT r.data, (SELECT t.seq FROM " + t + " AS t WHERE t.pos = r.pos) FROM rec AS r"
                    " WHERE r.pos = ?1"
@@ -328,18 +338,136 @@ std::int16_t FileStore::run(Global which) {
 }
 
 std::int16_t FileStore::begin(bool immediate) {
+  drop_batch();
   return run(immediate && writable_ ? kBeginImmediate : kBeginDeferred);
 }
 
-std::int16_t FileStore::commit() { return run(kCommit); }
+std::int16_t FileStore::commit() {
+  drop_batch();
+  return run(kCommit);
+}
 
 void FileStore::rollback() {
+  drop_batch();
   if (in_transaction()) run(kRollback);
+}
+
+bool FileStore::change_counter(std::uint32_t& out) {
+  // The file change counter: four big-endian bytes at offset 24 of the database header.
+  constexpr int kCounterOffset = 24;
+  sqlite3_file* file = nullptr;
+  if (api().file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
+      file->pMethods == nullptr) {
+    return false;
+  }
+  unsigned char b[4];
+  if (file->pMethods->xRead(file, b, sizeof b, kCounterOffset) != SQLITE_OK) return false;
+  out = (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
+  return true;
+}
+
+bool FileStore::batch_current() {
+  if (!batch_.valid) return false;
+  std::uint32_t now = 0;
+  if (!change_counter(now) || now != batch_.counter) {
+    drop_batch();
+    return false;
+  }
+  return true;
+}
+
+// Answers kKeyNotFound when the batch cannot say what follows (k, seq).
+std::int16_t FileStore::step_from_batch(int key, bool forward, const KeyBytes& k, std::int64_t seq, KeyEntry& out) {
+  if (batch_.key != key || batch_.forward != forward) return kKeyNotFound;
+  std::size_t next = 0;
+  if (!(batch_.from_k == k && batch_.from_seq == seq)) {
+    bool found = false;
+    for (std::size_t n = 0; n < batch_.size && !found; ++n) {
+      const std::size_t i = (batch_.last + n) % batch_.size;
+      if (batch_.entries[i].k == k && batch_.entries[i].seq == seq) {
+        next = i + 1;
+        found = true;
+      }
+    }
+    if (!found) return kKeyNotFound;
+  }
+  if (next >= batch_.size) return batch_.complete ? std::int16_t{kEndOfFile} : std::int16_t{kKeyNotFound};
+  out = batch_.entries[next];
+  row_ = batch_.rows[next];
+  batch_.last = next;
+  return kOk;
+}
+
+std::int16_t FileStore::fill_batch(int key, bool forward, const KeyBytes& k, std::int64_t seq, KeyEntry& out) {
+  drop_batch();
+  sqlite3_stmt* s = nullptr;
+  std::int16_t st = per_key(key, forward ? kBatchAfter : kBatchBefore, s);
+  if (st != kOk) return st;
+  // One read transaction for the batch and the counter, so that the counter is the one of the
+  // state the batch was read from.
+  if ((st = run(kBeginDeferred)) != kOk) return st;
+  std::size_t n = 0;
+  int rc = SQLITE_DONE;
+  {
+    Use use(s);
+    bind_key(s, 1, k);
+    if (keys_[key].duplicates) api().bind_int64(s, 2, seq);
+    batch_.entries.resize(kReadAhead);
+    batch_.rows.resize(kReadAhead);
+    while (n < kReadAhead && (rc = use.step()) == SQLITE_ROW) {
+      auto* kp = static_cast<const std::uint8_t*>(api().column_blob(s, 0));
+      const int kn = api().column_bytes(s, 0);
+      if (kp == nullptr || kn != static_cast<int>(keys_[key].length) || api().column_type(s, 3) == SQLITE_NULL) {
+        rc = SQLITE_CORRUPT;  // see seek: a damaged table or a key entry without its record
+        break;
+      }
+      KeyEntry& e = batch_.entries[n];
+      std::memcpy(e.k.bytes.data(), kp, kn);
+      e.k.size = static_cast<std::uint16_t>(kn);
+      e.seq = api().column_int64(s, 1);
+      e.pos = static_cast<std::uint32_t>(api().column_int64(s, 2));
+      auto* dp = static_cast<const std::uint8_t*>(api().column_blob(s, 3));
+      batch_.rows[n].assign(dp, dp + (dp != nullptr ? api().column_bytes(s, 3) : 0));
+      ++n;
+    }
+  }
+  std::uint32_t counter = 0;
+  const bool counted = change_counter(counter);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    run(kRollback);
+    return status_from_sqlite(rc);
+  }
+  if ((st = run(kCommit)) != kOk) {
+    rollback();
+    return st;
+  }
+  if (n == 0) return kEndOfFile;
+  out = batch_.entries[0];
+  row_ = batch_.rows[0];
+  batch_.valid = counted;
+  batch_.key = key;
+  batch_.forward = forward;
+  batch_.complete = rc == SQLITE_DONE;
+  batch_.counter = counter;
+  batch_.from_k = k;
+  batch_.from_seq = seq;
+  batch_.size = n;
+  batch_.last = 0;
+  return kOk;
 }
 
 bool FileStore::in_transaction() const { return db_ != nullptr && api().get_autocommit(db_) == 0; }
 
-std::int16_t FileStore::seek(int key, Seek how, const KeyBytes& k, std::int64_t seq, KeyEntry& out) {
+std::int16_t FileStore::seek(int key, Seek how, const KeyBytes& k, std::int64_t seq, KeyEntry& out,
+                             bool read_ahead) {
+  if (read_ahead && (how == Seek::kAfter || how == Seek::kBefore) && !in_transaction()) {
+    const bool forward = how == Seek::kAfter;
+    if (batch_current()) {
+      std::int16_t st = step_from_batch(key, forward, k, seq, out);
+      if (st != kKeyNotFound) return st;
+    }
+    return fill_batch(key, forward, k, seq, out);
+  }
   static constexpr PerKey kStmt[] = {kSeekEqual, kSeekGreater, kSeekGreaterOrEqual, kSeekLess,
                                      kSeekLessOrEqual, kSeekFirst, kSeekLast, kSeekAfter, kSeekBefore};
   sqlite3_stmt* s = nullptr;
@@ -368,8 +496,20 @@ std::int16_t FileStore::seek(int key, Seek how, const KeyBytes& k, std::int64_t 
   return kOk;
 }
 
-std::int16_t FileStore::read(std::uint32_t pos, int key, KeyEntry& entry, bool& indexed) {
+std::int16_t FileStore::read(std::uint32_t pos, int key, KeyEntry& entry, bool& indexed, bool read_ahead) {
   indexed = false;
+  if (read_ahead && key >= 0 && batch_.valid && batch_.key == key && !in_transaction()) {
+    for (std::size_t n = 0; n < batch_.size; ++n) {
+      const std::size_t i = (batch_.last + n) % batch_.size;
+      if (batch_.entries[i].pos != pos) continue;
+      if (!batch_current()) break;
+      entry = batch_.entries[i];
+      row_ = batch_.rows[i];
+      batch_.last = i;
+      indexed = true;
+      return kOk;
+    }
+  }
   sqlite3_stmt* s = nullptr;
   std::int16_t st = key >= 0 ? per_key(key, kDirect, s) : global(kReadRec, s);
   if (st != kOk) return st;
@@ -500,6 +640,7 @@ std::int16_t FileStore::apply_deltas() {
 }
 
 std::int16_t FileStore::insert(bytes::ConstBytes data, int cursor_key, KeyEntry& entry, bool& indexed) {
+  drop_batch();
   indexed = false;
   std::fill(deltas_.begin(), deltas_.end(), 0);
   compute_keys(data, new_orig_, new_mapped_, new_null_);
@@ -544,6 +685,7 @@ std::int16_t FileStore::insert(bytes::ConstBytes data, int cursor_key, KeyEntry&
 
 std::int16_t FileStore::update(std::uint32_t pos, bytes::ConstBytes data, int cursor_key, KeyEntry& entry,
                                bool& indexed) {
+  drop_batch();
   indexed = false;
   std::fill(deltas_.begin(), deltas_.end(), 0);
   bool found = false;
@@ -601,6 +743,7 @@ std::int16_t FileStore::update(std::uint32_t pos, bytes::ConstBytes data, int cu
 }
 
 std::int16_t FileStore::erase(std::uint32_t pos) {
+  drop_batch();
   std::fill(deltas_.begin(), deltas_.end(), 0);
   bool found = false;
   std::int16_t st = read_row(pos, found);

@@ -78,12 +78,15 @@ class FileStore {
   void map(int key, bytes::ConstBytes original, KeyBytes& out) const;
 
   // The entry of key number key found as how says from (k, seq); its record in row(). Answers kOk,
-  // kKeyNotFound (kEqual finds nothing) or kEndOfFile (no entry in that direction).
-  std::int16_t seek(int key, Seek how, const KeyBytes& k, std::int64_t seq, KeyEntry& out);
+  // kKeyNotFound (kEqual finds nothing) or kEndOfFile (no entry in that direction). With
+  // read_ahead, kAfter and kBefore may be answered from the read-ahead batch (see below).
+  std::int16_t seek(int key, Seek how, const KeyBytes& k, std::int64_t seq, KeyEntry& out,
+                    bool read_ahead = false);
 
   // The record at pos into row(); with key >= 0, also its entry on that key in entry (indexed false
-  // when a null key leaves the record out). Answers kOk or kInvalidRecordAddress.
-  std::int16_t read(std::uint32_t pos, int key, KeyEntry& entry, bool& indexed);
+  // when a null key leaves the record out). Answers kOk or kInvalidRecordAddress. With read_ahead,
+  // a record of the read-ahead batch of that key is answered from it.
+  std::int16_t read(std::uint32_t pos, int key, KeyEntry& entry, bool& indexed, bool read_ahead = false);
 
   // The record of the last seek or read.
   bytes::ConstBytes row() const { return row_; }
@@ -110,6 +113,20 @@ class FileStore {
   void rollback();
   bool in_transaction() const;
 
+  // Read-ahead. Each call outside a transaction is a read transaction of its own, and taking and
+  // dropping the file's shared lock costs far more than finding a record, so a sequential read
+  // (kAfter or kBefore) fetches the next kReadAhead entries with their records in one transaction
+  // and keeps them with the file's change counter as it stood then. Later steps along the batch, and
+  // Get Direct on one of its records, are answered from it while:
+  //   1. the counter in the file is unchanged (SQLite raises it on every commit, of any process),
+  //      read with one unlocked read of its four bytes: a commit not yet visible there has not
+  //      finished, and the batch is the state before it;
+  //   2. this connection has no transaction open and has written nothing since (every write and
+  //      transaction bracket drops the batch);
+  //   3. the step continues from the batch's starting entry or one of its entries.
+  // Locking reads never use it: they must see the record as it stands once locked.
+  static constexpr std::size_t kReadAhead = 32;
+
  private:
   enum Global : int {
     kReadRec,
@@ -134,6 +151,8 @@ class FileStore {
     kSeekLast,
     kSeekAfter,
     kSeekBefore,
+    kBatchAfter,  // kSeekAfter and kSeekBefore for kReadAhead entries
+    kBatchBefore,
     kDirect,      // record and its entry on this key
     kExists,      // unique: pos of a key; duplicates: any entry of a key
     kMaxSeq,      // duplicates: last place of a key's run
@@ -168,6 +187,26 @@ class FileStore {
   std::vector<KeyBytes> old_orig_, old_mapped_, new_orig_, new_mapped_;
   std::vector<bool> old_null_, new_null_;
   std::vector<std::int64_t> deltas_;  // [0] records, [1 + i] distinct values of key i
+
+  struct ReadAheadBatch {
+    bool valid = false;
+    int key = -1;
+    bool forward = true;
+    bool complete = false;  // the batch reaches the end of the key in its direction
+    std::uint32_t counter = 0;
+    KeyBytes from_k;        // the entry the batch continues from
+    std::int64_t from_seq = 0;
+    std::size_t size = 0;
+    std::size_t last = 0;   // where the previous answer was found: the next is usually after it
+    std::vector<KeyEntry> entries;
+    std::vector<std::vector<std::uint8_t>> rows;
+  };
+  bool change_counter(std::uint32_t& out);
+  bool batch_current();
+  std::int16_t step_from_batch(int key, bool forward, const KeyBytes& k, std::int64_t seq, KeyEntry& out);
+  std::int16_t fill_batch(int key, bool forward, const KeyBytes& k, std::int64_t seq, KeyEntry& out);
+  void drop_batch() { batch_.valid = false; }
+  ReadAheadBatch batch_;
 };
 
 }  // namespace recmgr::detail

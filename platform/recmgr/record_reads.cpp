@@ -4,7 +4,8 @@
 // (what fits; kDataBufferTooShort when it does not all fit) and the record's original key into the
 // key buffer, and makes the record the handle's current record and its entry the place on the key
 // path, from which Get Next and Get Previous continue by a keyed seek. Nothing is kept open between
-// calls, so another user's changes are always seen.
+// calls, so another user's changes are always seen; sequential steps and Get Direct may be answered
+// from the file store's read-ahead batch, which is only used while the file is unchanged.
 #include <algorithm>
 
 #include "platform/recmgr/engine.h"
@@ -93,7 +94,7 @@ std::int16_t Engine::get(Handle& h, int op, bool key_only, bool lock, Bytes data
   }
   const Seek how = seek_for(op);
   KeyEntry e;
-  std::int16_t st = fs.seek(key_number, how, k, seq, e);
+  std::int16_t st = fs.seek(key_number, how, k, seq, e, /*read_ahead=*/!lock);
   if (st != kOk || !lock) return st == kOk ? deliver(h, key_number, e, true, key_only, data, data_len, key) : st;
 
   // Lock what was found, then look again: the record may have changed or gone between the seek and
@@ -130,7 +131,7 @@ std::int16_t Engine::get_direct(Handle& h, bool lock, Bytes data, std::uint16_t&
   }
   KeyEntry e;
   bool indexed = false;
-  std::int16_t st = fs.read(pos, key_number, e, indexed);
+  std::int16_t st = fs.read(pos, key_number, e, indexed, /*read_ahead=*/!lock);
   if (st != kOk) {
     if (lock && !already) h.locks.unlock(pos);
     return st;

@@ -37,6 +37,7 @@ struct SqliteApi {
   int (*get_autocommit)(sqlite3* db);
   int (*extended_errcode)(sqlite3* db);
   int (*db_readonly)(sqlite3* db, const char* schema);
+  int (*file_control)(sqlite3* db, const char* schema, int op, void* arg);
   const char* (*sql)(sqlite3_stmt* stmt);
 };
 

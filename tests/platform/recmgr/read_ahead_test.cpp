@@ -1,0 +1,134 @@
+// Sequential reads answered from the read-ahead batch: long walks in both directions and turning
+// back, and changes made between two steps, by this process or another one, always seen.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "recmgr_fixture.h"
+
+namespace {
+
+using namespace recmgr_test;
+using recmgr::kGetEqual;
+using recmgr::kGetFirst;
+using recmgr::kGetLast;
+using recmgr::kGetNext;
+using recmgr::kGetPrevious;
+
+constexpr int kCount = 150;  // several batches
+
+std::string number(int i) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04d", i);
+  return text;
+}
+Buffer rec(int i, std::string_view body = "v1") { return record(12, {{0, number(i)}, {4, body}}); }
+
+class ReadAheadTest : public RecmgrTest {
+ protected:
+  void SetUp() override {
+    RecmgrTest::SetUp();
+    file_ = path("P1.DAT");
+    ASSERT_EQ(create(file_, spec_form(12, {{{1, 4}}}, 0, false)), 0);
+    ASSERT_EQ(f_.open(file_), 0);
+    for (int i = 0; i < kCount; ++i) ASSERT_EQ(f_.insert(rec(i * 2)), 0);  // even numbers only
+  }
+  // Runs fn in a child process (with an engine of its own) and answers its status.
+  int in_other_process(const std::function<int()>& fn) {
+    pid_t pid = ::fork();
+    if (pid == 0) ::_exit(fn());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  int at() const { return std::stoi(f_.rec_text(0, 4)); }
+
+  std::string file_;
+  File f_;
+};
+
+TEST_F(ReadAheadTest, LongWalksTurnBackWhereTheyStand) {
+  std::vector<int> seen;
+  for (std::int16_t st = f_.get(kGetFirst, 0); st == 0; st = f_.get(kGetNext, 0)) seen.push_back(at());
+  ASSERT_EQ(seen.size(), static_cast<std::size_t>(kCount));
+  for (int i = 0; i < kCount; ++i) EXPECT_EQ(seen[i], i * 2);
+  // At the end, Get Previous gives the last but one.
+  ASSERT_EQ(f_.get(kGetPrevious, 0), 0);
+  EXPECT_EQ(at(), (kCount - 2) * 2);
+  // Forwards 40, back 45, forwards 3: always one step from where the cursor stands.
+  ASSERT_EQ(f_.get(kGetFirst, 0), 0);
+  for (int i = 0; i < 40; ++i) ASSERT_EQ(f_.get(kGetNext, 0), 0);
+  EXPECT_EQ(at(), 80);
+  for (int i = 0; i < 40; ++i) ASSERT_EQ(f_.get(kGetPrevious, 0), 0);
+  EXPECT_EQ(at(), 0);
+  EXPECT_EQ(f_.get(kGetPrevious, 0), recmgr::kEndOfFile);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(f_.get(kGetNext, 0), 0);
+  EXPECT_EQ(at(), 6);
+  ASSERT_EQ(f_.get(kGetLast, 0), 0);
+  std::vector<int> back;
+  for (std::int16_t st = 0; st == 0; st = f_.get(kGetPrevious, 0)) back.push_back(at());
+  EXPECT_EQ(back.size(), static_cast<std::size_t>(kCount));
+  EXPECT_EQ(back.front(), (kCount - 1) * 2);
+}
+
+TEST_F(ReadAheadTest, ChangesBetweenStepsAreSeen) {
+  ASSERT_EQ(f_.get(kGetFirst, 0), 0);
+  ASSERT_EQ(f_.get(kGetNext, 0), 0);  // at 2; the records after it are read ahead
+  // Another process: a new record right after ours, one further on deleted, one changed.
+  ASSERT_EQ(in_other_process([this] {
+              File o;
+              if (o.open(file_) != 0) return 1;
+              if (o.insert(rec(3)) != 0) return 2;
+              if (o.get(kGetEqual, 0, number(6)) != 0 || o.erase() != 0) return 3;
+              if (o.get(kGetEqual, 0, number(8)) != 0 || o.update(rec(8, "v2")) != 0) return 4;
+              return 0;
+            }),
+            0);
+  ASSERT_EQ(f_.get(kGetNext, 0), 0);
+  EXPECT_EQ(at(), 3);
+  ASSERT_EQ(f_.get(kGetNext, 0), 0);
+  EXPECT_EQ(at(), 4);
+  ASSERT_EQ(f_.get(kGetNext, 0), 0);
+  EXPECT_EQ(at(), 8);
+  EXPECT_EQ(f_.rec_text(4, 2), "v2");
+  std::uint32_t pos8 = 0;
+  ASSERT_EQ(f_.position(pos8), 0);
+
+  // Another handle of this process, between two steps and before a Get Direct.
+  File other;
+  ASSERT_EQ(other.open(file_), 0);
+  ASSERT_EQ(other.get(kGetEqual, 0, number(10)), 0);
+  ASSERT_EQ(other.erase(), 0);
+  ASSERT_EQ(f_.get(kGetNext, 0), 0);
+  EXPECT_EQ(at(), 12);
+  ASSERT_EQ(other.get(kGetEqual, 0, number(8)), 0);
+  ASSERT_EQ(other.update(rec(8, "v3")), 0);
+  ASSERT_EQ(f_.direct(pos8, 0), 0);
+  EXPECT_EQ(f_.rec_text(4, 2), "v3");
+  // And another process changing the record a Get Direct comes back to.
+  ASSERT_EQ(f_.get(kGetNext, 0), 0);  // 10 is gone: 12 again
+  EXPECT_EQ(at(), 12);
+  ASSERT_EQ(in_other_process([this] {
+              File o;
+              if (o.open(file_) != 0) return 1;
+              if (o.get(kGetEqual, 0, number(8)) != 0 || o.erase() != 0) return 2;
+              return 0;
+            }),
+            0);
+  EXPECT_EQ(f_.direct(pos8, 0), recmgr::kInvalidRecordAddress);
+
+  // Writes of our own inside a bulk transaction are seen by our next step.
+  ASSERT_EQ(f_.get(kGetEqual, 0, number(20)), 0);
+  ASSERT_EQ(call_without_file(recmgr::kBeginTransaction), 0);
+  ASSERT_EQ(other.insert(rec(21)), 0);
+  ASSERT_EQ(f_.get(kGetNext, 0), 0);
+  EXPECT_EQ(at(), 21);
+  ASSERT_EQ(call_without_file(recmgr::kAbortTransaction), 0);
+  ASSERT_EQ(f_.get(kGetNext, 0), 0);
+  EXPECT_EQ(at(), 22);
+}
+
+}  // namespace
