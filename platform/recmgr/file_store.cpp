@@ -414,7 +414,8 @@ std::int16_t FileStore::fill_batch(int key, bool forward, const KeyBytes& k, std
     if (keys_[key].duplicates) api().bind_int64(s, 2, seq);
     batch_.entries.resize(kReadAhead);
     batch_.rows.resize(kReadAhead);
-    while (n < kReadAhead && (rc = use.step()) == SQLITE_ROW) {
+    std::size_t held = 0;
+    while (n < kReadAhead && held < kReadAheadBytes && (rc = use.step()) == SQLITE_ROW) {
       auto* kp = static_cast<const std::uint8_t*>(api().column_blob(s, 0));
       const int kn = api().column_bytes(s, 0);
       if (kp == nullptr || kn != static_cast<int>(keys_[key].length) || api().column_type(s, 3) == SQLITE_NULL) {
@@ -428,6 +429,7 @@ std::int16_t FileStore::fill_batch(int key, bool forward, const KeyBytes& k, std
       e.pos = static_cast<std::uint32_t>(api().column_int64(s, 2));
       auto* dp = static_cast<const std::uint8_t*>(api().column_blob(s, 3));
       batch_.rows[n].assign(dp, dp + (dp != nullptr ? api().column_bytes(s, 3) : 0));
+      held += batch_.rows[n].size();
       ++n;
     }
   }

@@ -115,7 +115,7 @@ class FileStore {
 
   // Read-ahead. Each call outside a transaction is a read transaction of its own, and taking and
   // dropping the file's shared lock costs far more than finding a record, so a sequential read
-  // (kAfter or kBefore) fetches the next kReadAhead entries with their records in one transaction
+  // (kAfter or kBefore) fetches the entries that follow, with their records, in one transaction
   // and keeps them with the file's change counter as it stood then. Later steps along the batch, and
   // Get Direct on one of its records, are answered from it while:
   //   1. the counter in the file is unchanged (SQLite raises it on every commit, of any process),
@@ -125,7 +125,10 @@ class FileStore {
   //      transaction bracket drops the batch);
   //   3. the step continues from the batch's starting entry or one of its entries.
   // Locking reads never use it: they must see the record as it stands once locked.
-  static constexpr std::size_t kReadAhead = 32;
+  // At most this many entries, and no more records once their bytes pass kReadAheadBytes (records
+  // of variable length may be long).
+  static constexpr std::size_t kReadAhead = 128;
+  static constexpr std::size_t kReadAheadBytes = 256 * 1024;
 
  private:
   enum Global : int {

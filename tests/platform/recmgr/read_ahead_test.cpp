@@ -74,6 +74,28 @@ TEST_F(ReadAheadTest, LongWalksTurnBackWhereTheyStand) {
   EXPECT_EQ(back.front(), (kCount - 1) * 2);
 }
 
+TEST_F(ReadAheadTest, LongRecordsComeWholeAcrossBatches) {
+  const std::string p = path("var.dat");
+  ASSERT_EQ(create(p, spec_form(8, {{{1, 4}}}, recmgr::kVariableLengthFile, false)), 0);
+  File v;
+  ASSERT_EQ(v.open(p), 0);
+  std::vector<Buffer> recs;
+  for (int i = 0; i < 40; ++i) {
+    Buffer r(20000 + i * 997);
+    for (std::size_t b = 0; b < r.size(); ++b) r[b] = static_cast<std::uint8_t>(b * 13 + i);
+    const std::string n = number(i);
+    std::copy(n.begin(), n.end(), r.begin());
+    ASSERT_EQ(v.insert(r), 0);
+    recs.push_back(std::move(r));
+  }
+  std::size_t i = 0;
+  for (std::int16_t st = v.get(kGetFirst, 0, {}, 60000); st == 0; st = v.get(kGetNext, 0, {}, 60000), ++i) {
+    ASSERT_LT(i, recs.size());
+    EXPECT_EQ(v.rec(), recs[i]) << i;
+  }
+  EXPECT_EQ(i, recs.size());
+}
+
 TEST_F(ReadAheadTest, ChangesBetweenStepsAreSeen) {
   ASSERT_EQ(f_.get(kGetFirst, 0), 0);
   ASSERT_EQ(f_.get(kGetNext, 0), 0);  // at 2; the records after it are read ahead
