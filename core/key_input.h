@@ -11,17 +11,22 @@
 
 #include "core/macro_player.h"
 #include "platform/terminal/keyboard.h"
+#include "platform/terminal/speaker.h"
 #include "screen/screen_context.h"
 
 namespace core {
 
 class KeyboardSource final : public KeySource {
  public:
-  explicit KeyboardSource(terminal::Keyboard& keyboard) : keyboard_(keyboard) {}
+  explicit KeyboardSource(terminal::Keyboard& keyboard, terminal::Speaker* speaker = nullptr)
+      : keyboard_(keyboard), speaker_(speaker) {}
   bool key_available() override;
   Key next_key() override;
   bool wait_available(int timeout_ms) override;
   void pause(int milliseconds) override;
+  void sound(int frequency_hz, int duration_ms) override {
+    if (speaker_ != nullptr) speaker_->sound(frequency_hz, duration_ms);
+  }
 
  private:
   // Reads one key with the deadline, answering any break that comes first; kNoKey when the
@@ -32,6 +37,7 @@ class KeyboardSource final : public KeySource {
   void answer_pending_signal();
 
   terminal::Keyboard& keyboard_;
+  terminal::Speaker* speaker_;
   Key held_ = terminal::kNoKey;  // a key taken off the keyboard by a test for one
 };
 

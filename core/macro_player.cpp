@@ -129,7 +129,8 @@ Key MacroPlayer::read_key() {
         one_key_ = w == kCmdOneKey;
         continue;
       }
-      drop_finished_levels();
+      // A level whose last word was just taken stays until the next read, so that a trigger at
+      // the very end of a body still counts as one level deeper (note 2).
       if (w == kCmdFieldEnd) continue;
       key = w;
     } else {
@@ -191,10 +192,15 @@ void MacroPlayer::start_queue(std::span<const std::uint8_t> queue) {
   push(std::move(body));
 }
 
+bool MacroPlayer::playing() const {
+  return std::any_of(levels_.begin(), levels_.end(), [](const Level& l) { return !l.at_end(); });
+}
+
 void MacroPlayer::save_queue(std::span<std::uint8_t> queue) const {
   std::fill(queue.begin(), queue.end(), std::uint8_t{0});
-  if (levels_.empty()) return;
-  const Level& l = levels_.back();
+  auto current = std::find_if(levels_.rbegin(), levels_.rend(), [](const Level& l) { return !l.at_end(); });
+  if (current == levels_.rend()) return;
+  const Level& l = *current;
   std::size_t out = 0;
   for (std::size_t i = l.position; i < l.body.size() && out + 1 < queue.size(); ++i, out += 2) {
     queue[out] = static_cast<std::uint8_t>(l.body[i] & 0xFF);

@@ -14,8 +14,10 @@
 // Design notes:
 //  1. Each level holds its own copy of the body it plays, so replacing the table (a database was
 //     selected) can never leave a level pointing at a freed body.
-//  2. A body is played until its end; the level is left as soon as its last word has been taken, so
-//     key_ready reflects the keyboard again right after the last key of a macro.
+//  2. A body is played until its end. A level whose last word has been taken is left at the next
+//     read (or key_ready), not at once: a trigger that is the last word of a body then still
+//     starts its macro one level deeper, so a macro ending in its own trigger nests to level 9 and
+//     stops there instead of restarting itself for ever.
 //  3. A wait ends once the clock has reached the end time or gone past it (within a day), so a
 //     clock that is not looked at during the very second the wait ends cannot make it last for a
 //     day. read_key honours a wait too: it lets the time pass (KeySource::pause) and then goes on.
@@ -71,7 +73,7 @@ class MacroPlayer {
   Key read_key();
   bool key_ready();
 
-  bool playing() const { return !levels_.empty(); }
+  bool playing() const;
   std::size_t level() const { return levels_.size(); }
   bool waiting() const { return waiting_; }
   // Stops all playback, as Ctrl+End does.

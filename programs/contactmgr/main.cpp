@@ -19,6 +19,7 @@
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/ncurses_display.h"
 #include "platform/terminal/screen.h"
+#include "platform/terminal/speaker.h"
 #include "screen/screen_context.h"
 #include "screen/store_output.h"
 #include "store/check_io.h"
@@ -66,7 +67,8 @@ int main(int argc, char** argv) {
 
   core::SessionState state;
   core::HandoffFile file;
-  core::KeyboardSource typed(keyboard);
+  terminal::Speaker speaker(*display);
+  core::KeyboardSource typed(keyboard, &speaker);
   core::MacroPlayer player(typed, clock, state);
   core::MacroKeys keys(player, typed);
   screen::Context context;

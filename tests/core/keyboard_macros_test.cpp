@@ -79,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                   chars(" 09:05- MJ1")},
         MacroCase{"OwnTriggerNestsToLevelNine", "<BEGDEF><ALTN>a<ALTN>b<ENDDEF>", {t::kAltN},
                   repeat('a', 9) + std::vector<Key>{t::kAltN} + repeat('b', 9)},
+        MacroCase{"OwnTriggerAtTheEndStopsAtLevelNine", "<BEGDEF><ALTR>a<ALTR><ENDDEF>", {t::kAltR, 'q'},
+                  repeat('a', 9) + std::vector<Key>{t::kAltR, 'q'}},
         MacroCase{"TypedFieldUntilEnterWhichIsNotPassedOn", "<BEGDEF><ALTV>x<VFLD><VFLD>y<ENDDEF>",
                   {t::kAltV, 'q', 'r', t::kEnter}, {'x', 'q', 'r', 'y'}},
         MacroCase{"CtrlEndStopsATypedField", "<BEGDEF><ALTV>x<VFLD><VFLD>y<ENDDEF>",
