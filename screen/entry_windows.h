@@ -1,8 +1,9 @@
 // The windows the field editor opens over a form: help pages, pick lists, multi-line texts and the
 // occurrences of a repeating field.
 //
-// The editor calls them through these declarations only. Until the windows themselves are part of
-// the library, entry_windows_interim.cpp stands in for them: each says in one line at row 22 that
+// The editor calls them through these declarations only. Help pages and pick lists are defined
+// in help_pages.cpp and pick_list.cpp; until the other windows are part of the library,
+// entry_windows_interim.cpp stands in for them: each says in one line at row 22 that
 // the window is not available, waits for a key, puts rows 22 and 23 back, and answers as the real
 // window does when the user leaves it with Esc at once (no help shown, no code chosen, the text
 // and the occurrences unchanged). A real window takes the place of its stand-in: its definition

@@ -7,6 +7,9 @@
 // statements. Each benchmark times the engine as the measured time and the reference beside it in
 // every iteration, and reports raw_ns (the reference per operation) and ratio (engine / reference).
 //
+// The second half does the same through the record file layer (store::read_record,
+// store::read_forward, ...), in network mode, against the same references.
+//
 // Get Next has two references: a statement that streams the whole scan (the least SQLite can do),
 // and a keyed seek per step ("the next key after this one"), which is what any engine must do that,
 // like ours, keeps no statement open between calls so that no reader ever holds up another user's
@@ -27,6 +30,8 @@
 #include "platform/bytes/record_bytes.h"
 #include "platform/recmgr/file_spec.h"
 #include "platform/recmgr/recmgr.h"
+#include "store/create_file.h"
+#include "store/record_file.h"
 
 namespace {
 
@@ -188,17 +193,32 @@ class Raw {
   sqlite3_stmt *insert_ = nullptr, *equal_ = nullptr, *scan0_ = nullptr, *scan1_ = nullptr, *next0_ = nullptr;
 };
 
-// The engine file and the reference, both holding the same kRecords records, made once.
+// The engine file and the reference, both holding the same kRecords records, made once. The
+// directory is the current one, with an UPPER.ALT and a BTPARMS.SYS that registers P1.DAT, so that
+// the record file layer can open P1.DAT too (as file number `layer_file`).
 struct Files {
-  fs::path dir;
+  fs::path dir, previous_dir;
   std::string engine_path, raw_path;
   recmgr::PositionBlock pos{};
   std::unique_ptr<Raw> raw;
+  int layer_file = 0;
 
   Files() {
     char tmpl[] = "/tmp/bench-recmgr-XXXXXX";
     check(::mkdtemp(tmpl) != nullptr, "mkdtemp");
     dir = tmpl;
+    previous_dir = fs::current_path();
+    fs::current_path(dir);
+    {
+      Buffer alt = spec_form();
+      alt.erase(alt.begin(), alt.end() - recmgr::alt_rec::kSize);
+      std::FILE* out = std::fopen("UPPER.ALT", "wb");
+      check(out != nullptr && std::fwrite(alt.data(), 1, alt.size(), out) == alt.size(), "UPPER.ALT");
+      std::fclose(out);
+    }
+    // The layer's own Create registers P1.DAT in BTPARMS.SYS; the engine's Create then makes it
+    // again with its three keys.
+    check(store::create_file("P1.DAT", kNumber.width, kLength, kLength) == 0, "create_file");
     engine_path = (dir / "P1.DAT").string();
     raw_path = (dir / "raw.db").string();
     Buffer form = spec_form();
@@ -217,12 +237,18 @@ struct Files {
     }
     check(engine_call(recmgr::kEndTransaction, pos, none, 0, k) == 0, "end");
     raw->exec("COMMIT");
+    // Two users: the layer writes user counts and takes real locks.
+    store::set_user_count(2);
+    check(store::init_file_table() == 0, "init_file_table");
+    check(store::open_file(layer_file, "P1.DAT", recmgr::kOpenNormal) == 0, "open_file");
   }
   ~Files() {
     raw.reset();
+    store::close_all_files();
     recmgr::PositionBlock none{};
     Buffer d, k = key_buffer();
     engine_call(recmgr::kReset, none, d, 0, k);
+    fs::current_path(previous_dir);
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
@@ -331,9 +357,103 @@ void BM_GetNext(benchmark::State& state) {
   if (key_number == 0) report(state, seek_total, engine_total, ops, "ratio_seek", "seek_ns");
 }
 
+// The same work through the record file layer: read_record, read_forward after start_read,
+// write_record of new keys inside a bulk transaction, and lock_record plus unlock_record (whose
+// reference is the Get Equal that the lock implies).
+void BM_LayerReadRecord(benchmark::State& state) {
+  Files& f = files();
+  std::mt19937 random(11);
+  double engine_total = 0, raw_total = 0;
+  std::int64_t ops = 0;
+  Buffer data(kLength), out;
+  const bool lock = state.range(0) != 0;
+  for (auto _ : state) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 1000; ++i) keys.push_back(number(static_cast<int>(random() % kRecords)));
+    auto t0 = Clock::now();
+    for (const std::string& key : keys) {
+      if (lock) {
+        check(store::lock_record(f.layer_file, key) == 0, "lock_record");
+        check(store::unlock_record(f.layer_file, key) == 0, "unlock_record");
+      } else {
+        check(store::read_record(f.layer_file, key, data) == 0, "read_record");
+      }
+    }
+    auto t1 = Clock::now();
+    for (const std::string& key : keys) {
+      Buffer k0(key.begin(), key.end());
+      check(f.raw->get_equal(k0, out), "raw get equal");
+    }
+    auto t2 = Clock::now();
+    state.SetIterationTime(seconds(t1 - t0));
+    engine_total += seconds(t1 - t0);
+    raw_total += seconds(t2 - t1);
+    ops += 1000;
+  }
+  state.SetItemsProcessed(ops);
+  report(state, raw_total, engine_total, ops);
+}
+
+void BM_LayerReadForward(benchmark::State& state) {
+  Files& f = files();
+  const std::int16_t key_number = static_cast<std::int16_t>(state.range(0));
+  double engine_total = 0, raw_total = 0;
+  std::int64_t ops = 0;
+  Buffer data(kLength), out;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    const std::int16_t start = store::start_read(f.layer_file, key_number, "");
+    check(start == 0 || start == recmgr::kKeyNotFound, "start_read");
+    int n = 0;
+    while (store::read_forward(f.layer_file, 0, data) == 0) ++n;
+    auto t1 = Clock::now();
+    const int m = f.raw->stream(key_number == 1, out);
+    auto t2 = Clock::now();
+    check(n == m && n >= kRecords, "scan counts");
+    state.SetIterationTime(seconds(t1 - t0));
+    engine_total += seconds(t1 - t0);
+    raw_total += seconds(t2 - t1);
+    ops += n;
+  }
+  state.SetItemsProcessed(ops);
+  report(state, raw_total, engine_total, ops);
+}
+
+void BM_LayerInsert(benchmark::State& state) {
+  Files& f = files();
+  static int next = 3 * kRecords;
+  double engine_total = 0, raw_total = 0;
+  std::int64_t ops = 0;
+  Buffer none, k = key_buffer();
+  for (auto _ : state) {
+    std::vector<Buffer> recs;
+    for (int i = 0; i < 1000; ++i) recs.push_back(contact(next++));
+    auto t0 = Clock::now();
+    engine_call(recmgr::kBeginTransaction, f.pos, none, 0, k);
+    for (const Buffer& rec : recs) {
+      check(store::write_record(f.layer_file, bytes::raw_text(rec, kNumber), rec) == 0, "write_record");
+    }
+    check(engine_call(recmgr::kEndTransaction, f.pos, none, 0, k) == 0, "end");
+    auto t1 = Clock::now();
+    f.raw->exec("BEGIN");
+    for (const Buffer& rec : recs) f.raw->insert(rec);
+    f.raw->exec("COMMIT");
+    auto t2 = Clock::now();
+    state.SetIterationTime(seconds(t1 - t0));
+    engine_total += seconds(t1 - t0);
+    raw_total += seconds(t2 - t1);
+    ops += 1000;
+  }
+  state.SetItemsProcessed(ops);
+  report(state, raw_total, engine_total, ops);
+}
+
 BENCHMARK(BM_Insert)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_GetEqual)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetNext)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LayerInsert)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LayerReadRecord)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayerReadForward)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -133,16 +133,28 @@ TEST_F(FieldEditorTest, HelpKeysShowTheirPagesAndEditAgain) {
   writer.add_field(f);
   ASSERT_EQ(form_buffer().load(writer.record()), 0);
 
-  std::string notice;
+  // HELP.SYS with the two pages, each text placed at row 4, column 1.
+  create("HELP.SYS", 6, 100, 20);
+  int help = 0;
+  ASSERT_EQ(store::open_file(help, "HELP.SYS", recmgr::kOpenNormal), 0);
+  for (const char* id : {"FL-157", "FK-330"}) {
+    const std::string body = std::string(12, ' ') + "\x1b\x01\x04" + "Page " + id;
+    ASSERT_EQ(store::write_record(help, id, store_test::make_record(20 + 3 + 11 + 1, id, body)), 0);
+  }
+  ASSERT_EQ(store::close_file(help), 0);
+
+  std::string field_page, key_page;
   keys().push(terminal::kF1);
-  keys().push_action([&] { notice = kit().row(22); });
+  keys().push_action([&] { field_page = kit().text(4, 1, 11); });
   keys().push(Key{'x'});
   keys().push(terminal::function_key(3, terminal::Shift::kShift));
+  keys().push_action([&] { key_page = kit().text(4, 1, 11); });
   keys().push(Key{'x'});
   keys().push_text("ok");
   keys().push(terminal::kEnter);
   EXPECT_EQ(edit(), terminal::kEnter);
-  EXPECT_NE(notice.find("Help pages are not available"), std::string::npos);
+  EXPECT_EQ(field_page, "Page FL-157");
+  EXPECT_EQ(key_page, "Page FK-330");
   EXPECT_EQ(value(0, 0, 4), "ok  ");
   EXPECT_EQ(keys().overruns(), 0);
 
@@ -161,12 +173,11 @@ TEST_F(FieldEditorTest, EscAndF2LeaveWithoutTheCheckAndF7OpensTheList) {
   }
   EXPECT_EQ(keys().bells(), 0);
 
-  std::string notice;
-  keys().push(terminal::kF7);
-  keys().push_action([&] { notice = kit().row(22); });
-  keys().push({Key{'x'}, terminal::kEsc});
-  EXPECT_EQ(edit(), terminal::kEsc);  // no code chosen: the field is edited again
-  EXPECT_NE(notice.find("Pick lists are not available"), std::string::npos);
+  // The list's file cannot be opened: no code is chosen and the field is edited again.
+  keys().push({terminal::kF7, terminal::kEsc});
+  EXPECT_EQ(edit(), terminal::kEsc);
+  EXPECT_EQ(value(0, 0, 2), "QQ");
+  EXPECT_EQ(keys().overruns(), 0);
 }
 
 TEST_F(FieldEditorTest, EntryByType) {
