@@ -11,7 +11,7 @@
 //     width + 4 wide, or value width + 20 when the description is narrower than 16. Its area
 //     (rows 3 to 21) is saved first and put back at the end, whatever happened.
 //  2. Description width: P3.DAT always 20; CODES.SYS by the table prefix (code_list_width); any
-//     other file the specification's width, 0 meaning 20.
+//     other file the width its LookupSpec gives, 0 meaning 20.
 //  3. The list starts at the prefix followed by the value right-justified in its width. A record
 //     with exactly that key (blank-padded to the file's key length, as every key of the system is
 //     stored) means the value was found. Trailing blanks are taken off the start key, and a value
@@ -56,7 +56,7 @@ inline constexpr int kPickListLines = 17;
 inline constexpr int kPickListRow = 4;
 inline constexpr int kPickListPagesKept = 10;
 
-// The description width of a lookup specification's list (note 2).
+// The description width of the list of a LookupSpec (note 2).
 int pick_description_width(const LookupSpec& spec);
 
 // The width lists show descriptions of a CODES.SYS table in, by its prefix character.

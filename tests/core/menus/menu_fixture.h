@@ -1,0 +1,211 @@
+// A scratch installation for the menu processor tests: MENU.SYS with menus a test builds, an
+// empty HELP.SYS, VOLUME.SYS, a few message texts, a headless screen with scripted keys, and a
+// double of the menu services that records what the menus asked of it.
+//
+// A script that runs out throws ScriptRanOut from the key reader, so a test whose menus are meant
+// to be still waiting ends there (ran_out() is then true) instead of hanging on an endless Esc.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/menu_processor.h"
+#include "core/menu_record.h"
+#include "core/menu_services.h"
+#include "core/session_state.h"
+#include "screen/messages.h"
+#include "tests/screen/output/screen_test_kit.h"
+#include "tests/store/store_fixture.h"
+
+namespace menu_test {
+
+using Record = std::vector<std::uint8_t>;
+
+struct Item {
+  std::string text;
+  std::string action;
+  std::string password = "";
+  std::int16_t level = 0;
+  char needs_database = 'N';
+  std::string help = "MN-001";
+};
+
+// A menu record: length word, key, password, level, count, items; length and count can be given
+// apart from the items to make damaged records.
+inline Record menu_record(std::string_view key, const std::vector<Item>& items, std::string_view password = "",
+                          std::int16_t level = 0) {
+  namespace mr = core::menu_rec;
+  namespace it = core::menu_item_rec;
+  Record rec(mr::kFirstItem + items.size() * mr::kItemSize, 0);
+  bytes::put_u16(rec, 0, static_cast<std::uint16_t>(rec.size()));
+  // Keys are NUL-terminated texts: the name padded to 10, the database name after a code menu's.
+  std::string k(key.substr(0, mr::key.width));
+  if (k.size() < mr::kNameWidth) k.resize(mr::kNameWidth, ' ');
+  std::memcpy(rec.data() + mr::key.offset, k.data(), k.size());
+  bytes::set_text(rec, mr::password, password);
+  bytes::put_i16(rec, mr::kAccessLevel, level);
+  bytes::put_i16(rec, mr::kItemCount, static_cast<std::int16_t>(items.size()));
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    bytes::Bytes item = bytes::Bytes(rec).subspan(mr::kFirstItem + i * mr::kItemSize, mr::kItemSize);
+    bytes::set_text(item, it::text, items[i].text);
+    bytes::set_text(item, it::help_key, items[i].help);
+    bytes::set_text(item, it::password, items[i].password);
+    bytes::put_i16(item, it::kAccessLevel, items[i].level);
+    bytes::set_text(item, it::action, items[i].action);
+    item[it::needs_database.offset] = static_cast<std::uint8_t>(items[i].needs_database);
+  }
+  return rec;
+}
+
+// n items "Item 01" ... whose actions return codes 100 + index.
+inline std::vector<Item> numbered_items(int n) {
+  std::vector<Item> items;
+  for (int i = 0; i < n; ++i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "Item %02d", i);
+    items.push_back({text, "*" + std::to_string(100 + i)});
+  }
+  return items;
+}
+
+struct ScriptRanOut {};
+
+// The menu services, recorded. Each call is logged as a line ("help FK-002", "log Logon" ...).
+class RecordingServices : public core::MenuServices {
+ public:
+  std::vector<std::string> calls;
+  core::LogonResult logon_result = core::LogonResult::kLoggedOn;
+  bool already_logged_on = false;  // the answer to a "Logon" entry
+  bool select_result = true;
+
+  core::LogonResult log_on(core::SessionState&) override {
+    calls.push_back("logon");
+    return logon_result;
+  }
+  core::LogResult write_log(core::SessionState&, std::string_view status) override {
+    calls.push_back("log " + std::string(status));
+    return status == "Logon" && already_logged_on ? core::LogResult::kAlreadyLoggedOn : core::LogResult::kWritten;
+  }
+  void show_user_status(core::SessionState&) override { calls.push_back("user status"); }
+  void run_dos_command(core::SessionState&, std::string_view command) override {
+    calls.push_back("dos " + std::string(command));
+  }
+  bool select_database(core::SessionState&, std::string_view name) override {
+    calls.push_back("select " + std::string(name));
+    return select_result;
+  }
+  void choose_database(core::SessionState&, bool by_list) override {
+    calls.push_back(by_list ? "choose list" : "choose name");
+  }
+  bool check_lock(core::SessionState&) override { return false; }
+  void lock_database(core::SessionState&) override { calls.push_back("lock"); }
+  void unlock_database(core::SessionState&) override { calls.push_back("unlock"); }
+  void reset_controls(core::SessionState&) override { calls.push_back("reset"); }
+  bool needs_database(core::SessionState&) override {
+    calls.push_back("needs database");
+    return true;
+  }
+  void show_help(core::SessionState&, std::string_view topic) override { calls.push_back("help " + std::string(topic)); }
+
+  bool called(std::string_view call) const {
+    for (const std::string& c : calls)
+      if (c == call) return true;
+    return false;
+  }
+};
+
+class MenuFixture : public store_test::StoreFixture {
+ protected:
+  void SetUp() override {
+    StoreFixture::SetUp();
+    create("MENU.SYS", 20, 2400, 22);
+    create("HELP.SYS", 6, 1000, 8);
+    create("VOLUME.SYS", 12, 512, 14);
+    create("MESSAGES.SYS", 4, 100, 14);
+    kit_ = std::make_unique<screen_test::ScreenTestKit>();
+    screen::set_message_file("MESSAGES.SYS");
+    message(core::kMsgDatabaseLabel, "Database:");
+    message(8, "Menu password:");
+    message(25, "No such menu");
+    message(29, "Program not installed");
+    message(31, "Logged on elsewhere");
+    message(348, "Database locked");
+    message(0, "Press a key");
+    session.database_name = "DEMO      ";
+    session.company_name = "Demo Trading";
+    codes_menu("DEMO      ");
+  }
+  void TearDown() override {
+    kit_.reset();
+    StoreFixture::TearDown();
+  }
+
+  void put(std::string_view file, const Record& rec, std::size_t key_length) {
+    int n = open(file);
+    const std::string key(reinterpret_cast<const char*>(rec.data() + 2), key_length);
+    ASSERT_EQ(store::write_record(n, key, rec), 0) << file;
+    store::close_file(n);
+  }
+  void menu(std::string_view name, const std::vector<Item>& items, std::string_view password = "",
+            std::int16_t level = 0) {
+    put("MENU.SYS", menu_record(name, items, password, level), 20);
+  }
+  void raw_menu(const Record& rec) { put("MENU.SYS", rec, 20); }
+  // The code-table menu that makes a database one of the menus' own.
+  void codes_menu(std::string_view database) {
+    std::string key = "CODES     " + std::string(database);
+    menu(key, {{"Activity codes", "*11"}});
+  }
+  void message(int number, std::string_view text) {
+    Record rec(100, 0);
+    bytes::put_u16(rec, 0, 100);
+    const std::string key = screen::message_key(number);
+    std::memcpy(rec.data() + 2, key.data(), 4);
+    std::memcpy(rec.data() + 14, text.data(), std::min<std::size_t>(text.size(), 85));
+    put("MESSAGES.SYS", rec, 4);
+  }
+  void words(int a, int b, int c, int d) {
+    const int w[] = {a, b, c, d};
+    for (int i = 0; i < 4; ++i) bytes::put_i16(session.menu_positions, 2 * i, static_cast<std::int16_t>(w[i]));
+  }
+  int word(int level) const { return bytes::get_i16(session.menu_positions, 2 * level); }
+
+  void keys(std::initializer_list<terminal::Key> ks) { kit_->keys.push(ks); }
+  void text(std::string_view t) { kit_->keys.push_text(t); }
+
+  // One call of the menus. Answers its result, or -1 when the script ran out first.
+  // The end of a script that a call did not reach stays queued; it is passed over in later calls.
+  int run(bool first_entry = false) {
+    const int call = ++calls_;
+    kit_->keys.push_action([this, call] {
+      if (call == calls_) throw ScriptRanOut{};
+    });
+    try {
+      return core::run_menus(session, services, first_entry, highlighted);
+    } catch (const ScriptRanOut&) {
+      // The call never ended, so its files are still open (read-only, for MENU.SYS).
+      store::close_all_files();
+      return -1;
+    }
+  }
+
+  // The bar and box attributes of the test colours.
+  std::uint8_t reversed() const { return static_cast<std::uint8_t>(0x70 | kit_->colours().highlight); }
+  std::uint8_t frame() const { return kit_->colours().on_fill(kit_->colours().frame); }
+  // Whether the box text of an item stands at (row, column - 1) in attr.
+  bool box_line(int row, int column, std::string_view text, std::uint8_t attr) const {
+    return kit_->text(row, column, static_cast<int>(text.size())) == text && kit_->attr(row, column) == attr;
+  }
+
+  core::SessionState session;
+  RecordingServices services;
+  int highlighted = -1;
+  int calls_ = 0;
+  std::unique_ptr<screen_test::ScreenTestKit> kit_;
+};
+
+}  // namespace menu_test
