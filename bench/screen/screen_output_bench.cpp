@@ -12,7 +12,8 @@
 // cells, already converted, straight into stdscr ("/plain_ncurses"). Both draw on a pseudo terminal
 // of type xterm-256color whose output a thread reads away, as a terminal emulator would. The ratios
 // screen / plain ncurses are printed after the table: speed is judged by them, never by the raw
-// times, which depend on the machine.
+// times, which depend on the machine. The cpu time is the drawing thread's own, so its ratio
+// holds up better than the real time's on a busy machine, where the reading thread may be late.
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
 #if __has_include(<ncursesw/curses.h>)
@@ -170,10 +171,12 @@ class PlainNcurses {
     noecho();
     nonl();
     typeahead(-1);
+    // The colour pairs exactly as the display sets them up, so that both send the same bytes.
     start_color();
-    assume_default_colors(COLOR_BLACK, COLOR_BLACK);
+    use_default_colors();
     for (int pair = 1; pair < pair_count(ColourDepth::k16); ++pair)
-      init_pair(static_cast<short>(pair), static_cast<short>(pair % 16), static_cast<short>(pair / 16));
+      init_pair(static_cast<short>(pair), static_cast<short>((pair - 1) % 16),
+                static_cast<short>((pair - 1) / 16));
   }
   ~PlainNcurses() {
     if (screen_) {
@@ -295,8 +298,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const auto ours = runs_.find(std::string(test) + "/screen");
       const auto plain = runs_.find(std::string(test) + "/plain_ncurses");
       if (ours == runs_.end() || plain == runs_.end()) continue;
-      std::printf("%-20s time screen / plain ncurses: %.2f", test,
-                  ours->second.GetAdjustedRealTime() / plain->second.GetAdjustedRealTime());
+      std::printf("%-20s screen / plain ncurses: real time %.2f, cpu time %.2f", test,
+                  ours->second.GetAdjustedRealTime() / plain->second.GetAdjustedRealTime(),
+                  ours->second.GetAdjustedCPUTime() / plain->second.GetAdjustedCPUTime());
       for (const auto& [name, counter] : ours->second.counters) {
         const auto other = plain->second.counters.find(name);
         if (other != plain->second.counters.end())

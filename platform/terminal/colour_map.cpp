@@ -11,7 +11,7 @@ ColourDepth colour_depth(int colours, int pairs) {
 
 int pair_count(ColourDepth depth) {
   switch (depth) {
-    case ColourDepth::k16: return 8 * 16;
+    case ColourDepth::k16: return 1 + 8 * 16;
     case ColourDepth::k8: return 8 * 8;
     case ColourDepth::kMono: break;
   }
@@ -34,7 +34,7 @@ TerminalStyle terminal_style(std::uint8_t attr, ColourDepth depth) {
     case ColourDepth::k16:
       s.foreground = ansi_colour(fg);
       s.background = ansi_colour(bg);
-      s.pair = s.background * 16 + s.foreground;
+      s.pair = 1 + s.background * 16 + s.foreground;
       break;
     case ColourDepth::k8:
       s.foreground = ansi_colour(fg & 7);

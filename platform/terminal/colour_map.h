@@ -8,8 +8,10 @@
 // How an attribute is shown depends on what the terminal has: with 16 colours the bright
 // foregrounds are the bright colours; with 8 they are the base colour in bold; without colour the
 // monochrome adapter's rules apply (light grey background is reverse video, bright is bold). The
-// colour pair of a foreground and background is a fixed number, background first, so that pair 0 is
-// black on black and every pair a terminal needs fits in the pairs it has.
+// colour pair of a foreground and background is a fixed number, background first. With 16 colours
+// the pairs start at 1 and pair 0 stays the terminal's own colours: ncurses goes back to pair 0 at
+// the end of every update, and that costs a plain reset instead of two colour changes. An 8-colour
+// terminal has just the 64 pairs that all combinations need, so there pair 0 is black on black.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +23,7 @@ enum class ColourDepth : std::uint8_t { kMono, k8, k16 };
 // The depth a terminal supports, from its number of colours and colour pairs.
 ColourDepth colour_depth(int colours, int pairs);
 
-// The number of colour pairs the depth uses (pair numbers 0 to this - 1).
+// The number of colour pairs the depth needs (pair numbers below this).
 int pair_count(ColourDepth depth);
 
 // PC colour 0-15 -> terminal (ANSI and curses) colour 0-15.

@@ -1,8 +1,11 @@
 // The ncursesw display.
 //
 // Notes:
-// 1. Pair 0 is made black on black (assume_default_colors), so that pair numbers are simply
-//    background * colours + foreground and a terminal with 64 pairs holds all 8 x 8 of them.
+// 1. Colour pairs as colour_map.h numbers them. With 16 colours pair 0 is left to the terminal's
+//    own colours (use_default_colors), which is what ncurses' reset at the end of each update
+//    then sends: a plain reset, ten bytes shorter than setting black on black again. With 8 colours
+//    pair 0 is made black on black (assume_default_colors), so that a terminal with 64 pairs
+//    holds all 8 x 8 of them.
 // 2. SIGWINCH is ours, not ncurses': the handler only writes a byte to a pipe that read_input
 //    polls beside the input, so a resize is handled in ordinary code, between two reads. Because a
 //    handler is installed before newterm, ncurses installs none of its own.
@@ -293,12 +296,17 @@ std::unique_ptr<NcursesDisplay> NcursesDisplay::open(const NcursesOptions& optio
 
   if (has_colors() && start_color() == OK) {
     state->depth = terminal::colour_depth(COLORS, COLOR_PAIRS);
-    if (state->depth != ColourDepth::kMono && assume_default_colors(COLOR_BLACK, COLOR_BLACK) != OK)
-      state->depth = ColourDepth::kMono;
-    const int colours = state->depth == ColourDepth::k16 ? 16 : 8;
-    for (int pair = 1; pair < pair_count(state->depth); ++pair)
-      init_pair(static_cast<short>(pair), static_cast<short>(pair % colours),
-                static_cast<short>(pair / colours));
+    if (state->depth == ColourDepth::k16) {
+      // Note 1. A terminal without default colours keeps ncurses' pair 0, which no cell uses.
+      use_default_colors();
+      for (int pair = 1; pair < pair_count(ColourDepth::k16); ++pair)
+        init_pair(static_cast<short>(pair), static_cast<short>((pair - 1) % 16),
+                  static_cast<short>((pair - 1) / 16));
+    } else if (state->depth == ColourDepth::k8) {
+      if (assume_default_colors(COLOR_BLACK, COLOR_BLACK) != OK) state->depth = ColourDepth::kMono;
+      for (int pair = 1; state->depth == ColourDepth::k8 && pair < pair_count(ColourDepth::k8); ++pair)
+        init_pair(static_cast<short>(pair), static_cast<short>(pair % 8), static_cast<short>(pair / 8));
+    }
   }
 
   char ss_name[] = "Ss";

@@ -19,15 +19,16 @@ TEST(ColourMap, AttributesOnEachDepth) {
     TerminalStyle style;  // foreground, background, pair, bold, blink, reverse
   };
   const Case cases[] = {
-      // 16 colours: bright foregrounds are colours of their own; pair = background * 16 + foreground.
-      {0x07, ColourDepth::k16, {7, 0, 7, false, false, false}},
-      {0x00, ColourDepth::k16, {0, 0, 0, false, false, false}},
-      {0x1F, ColourDepth::k16, {15, 4, 79, false, false, false}},   // white on blue
-      {0x4E, ColourDepth::k16, {11, 1, 27, false, false, false}},   // yellow on red
-      {0x30, ColourDepth::k16, {0, 6, 96, false, false, false}},    // black on cyan
-      {0x61, ColourDepth::k16, {4, 3, 52, false, false, false}},    // blue on brown
-      {0x8C, ColourDepth::k16, {9, 0, 9, false, true, false}},      // blinking light red
-      {0xF8, ColourDepth::k16, {8, 7, 120, false, true, false}},    // dark grey on grey, blinking
+      // 16 colours: bright foregrounds are colours of their own; pair = 1 + background * 16 +
+      // foreground, pair 0 being the terminal's own colours.
+      {0x07, ColourDepth::k16, {7, 0, 8, false, false, false}},
+      {0x00, ColourDepth::k16, {0, 0, 1, false, false, false}},
+      {0x1F, ColourDepth::k16, {15, 4, 80, false, false, false}},   // white on blue
+      {0x4E, ColourDepth::k16, {11, 1, 28, false, false, false}},   // yellow on red
+      {0x30, ColourDepth::k16, {0, 6, 97, false, false, false}},    // black on cyan
+      {0x61, ColourDepth::k16, {4, 3, 53, false, false, false}},    // blue on brown
+      {0x8C, ColourDepth::k16, {9, 0, 10, false, true, false}},     // blinking light red
+      {0xF8, ColourDepth::k16, {8, 7, 121, false, true, false}},    // dark grey on grey, blinking
       // 8 colours: bright is bold; pair = background * 8 + foreground.
       {0x07, ColourDepth::k8, {7, 0, 7, false, false, false}},
       {0x1F, ColourDepth::k8, {7, 4, 39, true, false, false}},
@@ -45,10 +46,13 @@ TEST(ColourMap, AttributesOnEachDepth) {
     EXPECT_EQ(terminal_style(c.attr, c.depth), c.style)
         << "attr 0x" << std::hex << int(c.attr) << " depth " << int(c.depth);
 
-  // Every pair a depth uses is below its pair count.
+  // Every pair a depth uses is below its pair count; with 16 colours none is pair 0.
   for (ColourDepth depth : {ColourDepth::k8, ColourDepth::k16})
-    for (int attr = 0; attr < 256; ++attr)
-      EXPECT_LT(terminal_style(static_cast<std::uint8_t>(attr), depth).pair, pair_count(depth));
+    for (int attr = 0; attr < 256; ++attr) {
+      const int pair = terminal_style(static_cast<std::uint8_t>(attr), depth).pair;
+      EXPECT_LT(pair, pair_count(depth));
+      EXPECT_GE(pair, depth == ColourDepth::k16 ? 1 : 0);
+    }
 }
 
 TEST(ColourMap, DepthFromTheTerminal) {

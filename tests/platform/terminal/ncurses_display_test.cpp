@@ -76,6 +76,12 @@ TEST_F(NcursesDisplayTest, WritesCodePage437AsUtf8InColour) {
   EXPECT_EQ(change.find("\u25BA"), std::string::npos) << change;
   EXPECT_LT(change.size(), 48u) << change;
 
+  // Black on black is black on black, not the terminal's own colours (pair 0 is left to those).
+  screen.write_text(11, 20, "z", 0x00);
+  display_->present(screen);
+  const std::string black = pty_->read_output();
+  EXPECT_NE(black.find("\x1b[30m\x1b[40mz"), std::string::npos) << black;
+
   // Nothing changed: nothing is written.
   display_->present(screen);
   EXPECT_EQ(pty_->read_output(100), "");
