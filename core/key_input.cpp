@@ -52,8 +52,8 @@ bool KeyboardSource::key_available() {
   if (held_ != terminal::kNoKey) return true;
   answer_pending_signal();
   if (!keyboard_.key_ready()) return false;
-  held_ = read_until(Clock::now());
-  if (held_ == terminal::kNoKey) held_ = read_until(Clock::now() + std::chrono::milliseconds(1));
+  // The key is there: a deadline just ahead takes it without waiting.
+  held_ = read_until(Clock::now() + std::chrono::milliseconds(1));
   return held_ != terminal::kNoKey;
 }
 

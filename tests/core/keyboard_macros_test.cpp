@@ -42,6 +42,7 @@ struct MacroCase {
   std::string file;
   std::vector<Key> typed;
   std::vector<Key> expected;
+  int seconds = 0;  // how far the clock has moved by the last key
 };
 
 class MacroPlayback : public ::testing::TestWithParam<MacroCase> {};
@@ -59,6 +60,7 @@ TEST_P(MacroPlayback, GivesTheKeys) {
   std::vector<Key> got;
   for (std::size_t i = 0; i < c.expected.size(); ++i) got.push_back(player.read_key());
   EXPECT_EQ(got, c.expected);
+  EXPECT_EQ(clock.now().second + 60 * (clock.now().minute - 5), c.seconds) << "time the playback took";
   EXPECT_FALSE(keyboard.key_available()) << "every typed key was read";
   EXPECT_FALSE(player.playing());
 }
@@ -74,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         MacroCase{"CtrlEndAndCtrlHomeTriggersNotKept",
                   "<BEGDEF><CTRLEND>x<ENDDEF><BEGDEF><CTRLHOME>y<ENDDEF>", {t::kCtrlHome, 'q'},
                   {t::kCtrlHome, 'q'}},
+        MacroCase{"WaitThreeSecondsThenTheNextKey", "<BEGDEF><ALTW>a<WAIT 3>b<ENDDEF>", {t::kAltW}, {'a', 'b'}, 3},
         MacroCase{"DateTypesABlankFirst", "<BEGDEF><ALTD><DATE><ENDDEF>", {t::kAltD}, chars(" 12/22/2026")},
         MacroCase{"TimeAndRepCode", "<BEGDEF><ALTT><TIME>-<REP><ENDDEF>", {t::kAltT},
                   chars(" 09:05- MJ1")},
