@@ -196,6 +196,7 @@ class PickList {
   // The page before the one shown: the current page's key is the last remembered, so the one
   // before it is read again (or the oldest remembered, when no earlier one is left).
   void back_one_page() {
+    if (pages_.empty()) return;  // a page with a line has always been remembered
     if (pages_.size() >= 2) pages_.pop_back();
     const std::string key = pages_.back();
     pages_.pop_back();  // remembered again when its first line is read
