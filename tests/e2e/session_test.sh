@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A session in a real terminal: starter makes the hand-off file and shows the logo, transfer runs
 # contactmgr, a function that is not built says so, a SYSTEM request leaves for its companion and
-# comes back to contactmgr through transfer with the same file, Ctrl-C answered n goes on, and
+# comes back to contactmgr through transfer with the same file, Ctrl-C (as a key and as SIGINT)
+# answered n goes on, and
 # Ctrl-C answered Y ends the session: exit status 0 and the hand-off file gone.
 #
 #   session_test.sh STARTER TRANSFER CONTACTMGR MAKE_TEST_INSTALLATION
@@ -66,6 +67,16 @@ e2e_wait_for "End the program now?"
 e2e_type n
 e2e_wait_gone "End the program now?"
 e2e_alive || e2e_fail "the session ended on n"
+
+# SIGINT from another process asks the same question.
+pane_pid=$(_e2e_tmux display-message -p -t "$E2E_TARGET" '#{pane_pid}')
+contactmgr_pid=$(pgrep -P "$pane_pid" | head -1)
+[ -n "$contactmgr_pid" ] || e2e_fail "no contactmgr under transfer ($pane_pid)"
+kill -INT "$contactmgr_pid"
+e2e_wait_for "End the program now?"
+e2e_type n
+e2e_wait_gone "End the program now?"
+e2e_alive || e2e_fail "the session ended on n after SIGINT"
 
 # Ctrl-C answered Y ends the session.
 e2e_keys C-c
