@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "screen/field_editor.h"
@@ -224,6 +225,32 @@ TEST_F(HelpPagesTest, DamagedPagesAreDrawnAsFarAsTheyGoAndNeverPastTheirRecord) 
     EXPECT_EQ(snap_text(n, c.row, c.column, static_cast<int>(std::string_view(c.text).size())), c.text) << c.id;
     EXPECT_EQ(snap_row(n, 22), c.prompt) << c.id;
     EXPECT_EQ(snap_text(n, 4, 9, 1), " ") << c.id << ": nothing written after the text";
+  }
+  EXPECT_EQ(keys().overruns(), 0);
+}
+
+TEST_F(HelpPagesTest, RandomPagesNeverWriteOutsideTheScreenAndAlwaysPutItBack) {
+  // Texts of random bytes, a good share of them position marks with any column and row, in
+  // records of any length, with and without their NUL.
+  std::mt19937 random(20261222);
+  windows_test::Records pages;
+  for (int n = 0; n < 60; ++n) {
+    std::string text;
+    const int length = static_cast<int>(random() % 400);
+    for (int i = 0; i < length; ++i) {
+      const unsigned r = random() % 8;
+      text.push_back(r == 0 ? '\x1b' : static_cast<char>(random() % 256));
+    }
+    const std::string id = "RN-" + std::to_string(100 + n);
+    pages.emplace_back(id, help_record(id, "", "", text, random() % 2 == 0));
+  }
+  make_help(pages);
+  fill_screen();
+  const terminal::Screen before = kit().cells;
+  for (const auto& [id, rec] : pages) {
+    keys().push(terminal::kEsc);
+    EXPECT_EQ(show_help(id), 1) << id;
+    expect_screen(before);
   }
   EXPECT_EQ(keys().overruns(), 0);
 }

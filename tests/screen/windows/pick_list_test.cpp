@@ -135,6 +135,21 @@ TEST_F(PickListTest, ALineShowsItsLetterCodeAndDescriptionAndALetterChoosesIt) {
   EXPECT_EQ(value(), "   ");
 }
 
+TEST_F(PickListTest, ADescriptionEndsAtItsNulOrItsRecord) {
+  std::vector<std::uint8_t> nul = code_record('0', "AAA", "Ap");
+  nul[14] = 0;  // "Ap", NUL, then blanks that are not the description's
+  nul[15] = 'X';
+  std::vector<std::uint8_t> shorter = code_record('0', "BBB", "Banana");
+  bytes::put_u16(shorter, 0, 15);  // the record ends after "Ban"
+  make_code_table({nul, shorter});
+  snap();
+  keys().push(terminal::kEsc);
+  EXPECT_EQ(pick(kActivities, "   "), 1);
+  ASSERT_EQ(snaps_.size(), 1u);
+  EXPECT_EQ(snap_text(0, 4, 42, 27), "A  AAA Ap" + std::string(18, ' '));
+  EXPECT_EQ(snap_text(0, 5, 42, 27), "B  BBB Ban" + std::string(17, ' '));
+}
+
 TEST_F(PickListTest, EscLeavesAValidValueAndBlanksAnUnknownOne) {
   make_code_table(fruit_codes());
   for (const char* v : {"ABC", "ABX"}) {
