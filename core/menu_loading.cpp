@@ -5,6 +5,7 @@
 // site's over-long menu is no reason to end the program the way a damaged file is.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "core/menu_frames.h"
 #include "core/menu_state.h"
@@ -84,6 +85,13 @@ void tailor(MenuState& m, std::string_view name, std::vector<std::uint8_t>& reco
     set_padded(item, it::action, "^TMKW");
     item[it::needs_database.offset] = 'Y';
   }
+}
+
+// A file another screen has open already is used as it is and left open at the end of the call.
+void open_menu_file(int& file, bool& ours, std::string_view path, std::int16_t mode, std::string_view label) {
+  const std::int16_t status = store::open_file(file, path, mode);
+  store::check_io(label, file, status);
+  ours = status == 0;
 }
 
 void clear_password_rows() {
@@ -197,9 +205,9 @@ void open_menu_path(MenuState& m) {
 
 MenuOutcome open_menus(MenuState& m, bool first_entry) {
   SessionState& s = m.session;
-  store::check_io("open menu", m.menu_file, store::open_file(m.menu_file, "MENU.SYS", recmgr::kOpenReadOnly));
-  store::check_io("open help", m.help_file, store::open_file(m.help_file, "HELP.SYS", recmgr::kOpenReadOnly));
-  store::check_io("open volume", m.volume_file, store::open_file(m.volume_file, "VOLUME.SYS", recmgr::kOpenNormal));
+  open_menu_file(m.menu_file, m.menu_file_ours, "MENU.SYS", recmgr::kOpenReadOnly, "open menu");
+  open_menu_file(m.help_file, m.help_file_ours, "HELP.SYS", recmgr::kOpenReadOnly, "open help");
+  open_menu_file(m.volume_file, m.volume_file_ours, "VOLUME.SYS", recmgr::kOpenNormal, "open volume");
 
   // A database the menus have no code tables for is no database of this installation.
   if (store::check_io("read", m.menu_file, store::read_record(m.menu_file, menu_key(kCodesMenu, s.database_name))) != 0) {
@@ -248,9 +256,12 @@ MenuOutcome open_menus(MenuState& m, bool first_entry) {
 }
 
 void close_menu_files(MenuState& m) {
-  for (int* file : {&m.menu_file, &m.help_file, &m.volume_file}) {
-    if (*file != 0) store::close_file(*file);
+  const std::pair<int*, bool*> files[] = {
+      {&m.menu_file, &m.menu_file_ours}, {&m.help_file, &m.help_file_ours}, {&m.volume_file, &m.volume_file_ours}};
+  for (const auto& [file, ours] : files) {
+    if (*ours) store::close_file(*file);
     *file = 0;
+    *ours = false;
   }
 }
 

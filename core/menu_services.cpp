@@ -2,6 +2,7 @@
 #include "core/menu_services.h"
 
 #include "core/session_functions.h"
+#include "screen/help_pages.h"
 
 namespace core {
 
@@ -30,6 +31,6 @@ void MenuServices::reset_controls(SessionState&) { show_not_available(); }
 
 bool MenuServices::needs_database(SessionState&) { return true; }
 
-void MenuServices::show_help(SessionState&, std::string_view) { show_not_available(); }
+void MenuServices::show_help(SessionState&, std::string_view topic) { screen::show_help(topic); }
 
 }  // namespace core

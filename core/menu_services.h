@@ -6,10 +6,10 @@
 // database's controls, the "needs a database" check of an item, and the help pages. The program
 // hands run_menus an object that reaches them; tests hand it a double that records the calls.
 //
-// The default bodies are for an installation that does not have a function yet. What the user
-// asks for by a key or an item (logon, user status, a DOS command, a database choice, lock,
-// unlock, reset, help) shows message kMsgNotAvailable in a message box, so the user always learns
-// why nothing happened. What the menus do on their own at every call goes on quietly as if the
+// The default bodies are for an installation that does not have a function yet, except help,
+// whose default shows the HELP.SYS page. What the user asks for by a key or an item (logon, user
+// status, a DOS command, a database choice, lock, unlock, reset) shows message kMsgNotAvailable in
+// a message box, so the user always learns why nothing happened. What the menus do on their own at every call goes on quietly as if the
 // function had nothing to do: nothing is logged, a named database keeps the settings the session
 // already has, an item that needs a database is allowed, and no database counts as locked.
 #pragma once

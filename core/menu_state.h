@@ -79,6 +79,10 @@ struct MenuState {
   int menu_file = 0;
   int help_file = 0;
   int volume_file = 0;
+  // Whether this call opened the file (and so closes it).
+  bool menu_file_ours = false;
+  bool help_file_ours = false;
+  bool volume_file_ours = false;
   std::string chosen_text;  // the item whose function the call returns, for its header
 
   MenuLevel& level() { return levels[static_cast<std::size_t>(current)]; }

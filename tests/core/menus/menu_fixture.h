@@ -79,7 +79,7 @@ class RecordingServices : public core::MenuServices {
  public:
   std::vector<std::string> calls;
   core::LogonResult logon_result = core::LogonResult::kLoggedOn;
-  bool already_logged_on = false;  // the answer to a "Logon" entry
+  int logged_on_elsewhere = 0;  // how many "Logon" entries find the user logged on elsewhere
   bool select_result = true;
 
   core::LogonResult log_on(core::SessionState&) override {
@@ -88,7 +88,11 @@ class RecordingServices : public core::MenuServices {
   }
   core::LogResult write_log(core::SessionState&, std::string_view status) override {
     calls.push_back("log " + std::string(status));
-    return status == "Logon" && already_logged_on ? core::LogResult::kAlreadyLoggedOn : core::LogResult::kWritten;
+    if (status == "Logon" && logged_on_elsewhere > 0) {
+      --logged_on_elsewhere;
+      return core::LogResult::kAlreadyLoggedOn;
+    }
+    return core::LogResult::kWritten;
   }
   void show_user_status(core::SessionState&) override { calls.push_back("user status"); }
   void run_dos_command(core::SessionState&, std::string_view command) override {
@@ -133,6 +137,7 @@ class MenuFixture : public store_test::StoreFixture {
     message(25, "No such menu");
     message(29, "Program not installed");
     message(31, "Logged on elsewhere");
+    message(32, "Logged on elsewhere, log on again");
     message(348, "Database locked");
     message(0, "Press a key");
     session.database_name = "DEMO      ";

@@ -15,7 +15,17 @@ using menu_test::Item;
 using menu_test::numbered_items;
 namespace k = terminal;
 
-class MenuProcessorTest : public menu_test::MenuFixture {};
+class MenuProcessorTest : public menu_test::MenuFixture {
+ protected:
+  // The lock record of database DEMO, by supervisor ABC.
+  static menu_test::Record core_lock_record() {
+    menu_test::Record rec(128, 0);
+    bytes::put_u16(rec, 0, 128);
+    const std::string key = "0LDEMO      ABC";
+    std::memcpy(rec.data() + 2, key.data(), key.size());
+    return rec;
+  }
+};
 
 TEST_F(MenuProcessorTest, NewPositionsOpenItemZeroOfEveryLevelDownThePath) {
   menu("MAIN", {{"File", "^FILE"}, {"Exit", "*1"}});
@@ -336,7 +346,7 @@ TEST_F(MenuProcessorTest, FirstEntryLogsOnAndAFailedLogonEnds) {
   EXPECT_EQ(session.selection_code, 999);
 
   services.logon_result = core::LogonResult::kLoggedOn;
-  services.already_logged_on = true;
+  services.logged_on_elsewhere = 1;
   session.number_of_users = 2;
   services.calls.clear();
   keys({k::kEsc, k::kEnter});  // the message, then the item
@@ -344,6 +354,46 @@ TEST_F(MenuProcessorTest, FirstEntryLogsOnAndAFailedLogonEnds) {
   EXPECT_EQ(services.calls.front(), "logon");
   EXPECT_TRUE(services.called("log Logon"));
   EXPECT_FALSE(services.called("log Menu Processor"));
+}
+
+TEST_F(MenuProcessorTest, LogOffAndOnAgainUntilTheLogAcceptsTheLogon) {
+  menu("MAIN", {{"Contacts", "*13"}, {"Again", "*25"}});
+  session.number_of_users = 2;
+  session.rep_code = "ABC ";
+  services.logged_on_elsewhere = 1;
+  // F3, message 32 (Esc), then code 25 from the menu the same way.
+  keys({k::kF3, k::kEsc, k::kRight, k::kEnter, k::kLeft, k::kEnter});
+  ASSERT_EQ(run(), 1);
+  EXPECT_EQ(session.selection_code, 13);
+  const std::vector<std::string> expected = {
+      "select DEMO      ", "log Menu Processor", "log Logoff", "logon", "log Logon", "logon", "log Logon",
+      "log Menu Processor", "log Again", "log Logoff", "logon", "log Logon", "log Menu Processor", "log Contacts"};
+  EXPECT_EQ(services.calls, expected);
+
+  // A failed logon ends the program.
+  services.logon_result = core::LogonResult::kFailed;
+  words(0, 0, 0, 0);
+  keys({k::kF3});
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(session.selection_code, 999);
+}
+
+TEST_F(MenuProcessorTest, LockedDatabaseIsReportedWhenTheMenusOpen) {
+  menu("MAIN", {{"Contacts", "*13"}});
+  message(348, "Database locked");
+  put("VOLUME.SYS", core_lock_record(), 12);
+  ASSERT_EQ(run(), -1);
+  EXPECT_NE(kit_->row(22).find("Database locked"), std::string::npos);
+}
+
+TEST_F(MenuProcessorTest, UnknownDatabaseSendsTheMenuBackToTheBar) {
+  menu("MAIN", {{"Contacts", "*13"}, {"Output", "^OUTPUT"}});
+  menu("OUTPUT", numbered_items(3));
+  services.select_result = false;
+  words(1, 2, 0, 0);
+  keys({k::kEnter});
+  ASSERT_EQ(run(), 1);
+  EXPECT_EQ(session.selection_code, 13);
 }
 
 TEST_F(MenuProcessorTest, DatabaseWithoutCodeTablesIsNoDatabase) {
