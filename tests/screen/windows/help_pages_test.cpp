@@ -160,6 +160,18 @@ TEST_F(HelpPagesTest, NothingIsShownWithoutAnIdentifierAHelpFileOrMemory) {
   expect_screen(before);
 }
 
+TEST_F(HelpPagesTest, AHelpFileTheCallerHasOpenStaysOpenAndOneOpenedHereIsClosed) {
+  make_help({{"FL-157", help_record("FL-157", "", "", at(1, 4) + "Text")}});
+  keys().push(terminal::kEsc);
+  EXPECT_EQ(show_help("FL-157"), 1);
+  int file = 0;
+  ASSERT_EQ(store::open_file(file, "HELP.SYS", recmgr::kOpenReadOnly), 0) << "closed after use";
+  keys().push(terminal::kEsc);
+  EXPECT_EQ(show_help("FL-157"), 1);
+  EXPECT_NE(store::file_block(file), nullptr);
+  EXPECT_EQ(store::close_file(file), 0);
+}
+
 TEST_F(HelpPagesTest, TheHelpAreaIsLargerOnAFramedScreen) {
   make_help({{"FL-001", help_record("FL-001", "", "", at(2, 10) + "Text")}});
   const std::uint8_t fill = kit().colours().fill();
