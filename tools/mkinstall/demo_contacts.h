@@ -1,0 +1,71 @@
+// The demo database's sample contacts and their activities, made from a fixed seed.
+//
+// Source (data/demo/contacts.txt): the settings of the generator and the invented names it
+// combines; nothing of a real person is in it. Lines:
+//   seed N          count N          today YYYYMMDD (the day the sample activities lead up to)
+//   first NAME...   last NAME...     (first and last names, several a line)
+//   company "NAME"  street "NAME"    (one a line)
+//   city "NAME" STATE ZIP3           (a city, its state code and the first three postal digits)
+//   rep CODE        activity CODE    followup CODE    (codes of the demo code tables)
+//   industry CODE   source CODE      title "TEXT"     prefix TEXT
+// The same source and seed always give the same records, on every machine: the generator has its
+// own random sequence rather than the library's, whose distributions differ between libraries.
+//
+// Contact records follow the fixed layout of the contact record (offsets from the length word)
+// with the demo dictionary's own fields after it; activity records follow the activity layout,
+// and each contact's activity summary (earliest and latest date, latest code, next follow-up) is
+// filled from its activities as the activity screen would leave it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/mkinstall/record_files.h"
+#include "tools/mkinstall/source_text.h"
+
+namespace mkinstall {
+
+namespace contact_rec {
+inline constexpr std::size_t kNumber = 2, kCompany = 12, kAddress = 42, kAddressWidth = 30, kCity = 132, kState = 152;
+inline constexpr std::size_t kPostalCode = 154, kPhone = 164, kExtension = 184, kCallType = 188, kPrefix = 189;
+inline constexpr std::size_t kFirstName = 199, kInitial = 214, kLastName = 215, kSalutation = 235, kTitle = 265;
+inline constexpr std::size_t kEarliest = 295, kLatest = 303, kLatestCode = 311, kFollowUp = 314, kRep = 325;
+inline constexpr std::size_t kChanged = 343, kCountry = 363, kFax = 373, kFaxCallType = 393;
+// The demo dictionary's own fields.
+inline constexpr std::size_t kIndustry = 406, kSource = 416, kAnnualSales = 422, kEmployees = 430, kRemarks = 432;
+inline constexpr std::size_t kLength = 472;
+inline constexpr std::size_t kMaximum = 5290;
+}  // namespace contact_rec
+
+namespace activity_rec {
+inline constexpr std::size_t kContact = 2, kDate = 12, kSequence = 20, kCode = 21, kFollowUpDate = 24, kFollowUpCode = 32;
+inline constexpr std::size_t kAmount = 35, kRep = 43, kCompletedOn = 46, kCompletedBy = 54, kCompany = 57, kComment = 67;
+inline constexpr std::size_t kKeyLength = 19, kMinimum = 128, kMaximum = 4807, kLengthStep = 64;
+}  // namespace activity_rec
+
+struct DemoSettings {
+  unsigned long seed = 1;
+  int count = 200;
+  std::string today = "20261201";
+  std::vector<std::string> first, last, companies, streets, reps, activities, followups, industries, sources, titles,
+      prefixes;
+  struct City {
+    std::string name, state, zip3;
+  };
+  std::vector<City> cities;
+};
+
+std::optional<SourceError> parse_demo_settings(const Source& source, DemoSettings& out);
+
+struct DemoRecords {
+  std::vector<Record> contacts;
+  std::vector<Record> activities;
+  int last_number = 0;
+};
+DemoRecords make_demo_records(const DemoSettings& settings);
+
+// The record number of counter n without prefix: right-justified in 10 characters.
+std::string record_number(int n);
+
+}  // namespace mkinstall

@@ -1,0 +1,386 @@
+// Building an installation from data/, and dumping any built file; see installation.h.
+#include "tools/mkinstall/installation.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/bytes/record_bytes.h"
+#include "screen/form_record.h"
+#include "store/record_file.h"
+#include "tools/mkinstall/collating_source.h"
+#include "tools/mkinstall/demo_contacts.h"
+#include "tools/mkinstall/dictionary_source.h"
+#include "tools/mkinstall/field_records.h"
+#include "tools/mkinstall/form_source.h"
+#include "tools/mkinstall/help_source.h"
+#include "tools/mkinstall/menu_source.h"
+#include "tools/mkinstall/message_source.h"
+
+namespace mkinstall {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kDemoDirectory = "DEMO";
+constexpr std::string_view kDemoDatabase = "DEMO";
+
+// The files a rebuild over an existing installation replaces: they come wholly from the sources
+// and no program writes them.
+const std::vector<std::string> kReplaceableFiles{"MESSAGES.SYS", "HELP.SYS", "CONTROL.SYS", "CODES.SYS", "UPPER.ALT",
+                                                 "LOGO.KW3"};
+
+struct Sources {
+  Messages messages;
+  std::vector<HelpPage> help;
+  std::vector<FormDef> forms;
+  std::vector<Menu> menus;
+  std::vector<User> users;
+  std::vector<Record> parameters, volume, fixed_codes, codes;
+  Dictionary dictionary;
+  DemoSettings demo;
+  Collating collating;
+  std::string logo, transfer, site;
+};
+
+std::string read_plain(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return path + ": expected a readable file";
+  std::ostringstream all;
+  all << in.rdbuf();
+  out = all.str();
+  return {};
+}
+
+template <class Parse>
+std::string load(const BuildOptions& o, const std::string& name, Parse parse) {
+  Source source;
+  if (auto bad = read_source(o.data_directory + "/" + name, source)) return bad->text();
+  if (auto bad = parse(source)) return bad->text();
+  return {};
+}
+
+std::string check_help_links(const Sources& s) {
+  std::set<std::string> pages;
+  for (const HelpPage& p : s.help) pages.insert(p.id);
+  auto has = [&](std::string id) {
+    while (!id.empty() && id.back() == ' ') id.pop_back();
+    if (id.rfind("FLD#", 0) == 0 && id.size() == 6) id = "FLD#??";
+    return id.empty() || pages.count(id) > 0;
+  };
+  for (const Menu& m : s.menus)
+    for (const MenuItem& i : m.items) {
+      if (i.help.empty()) return "data/menus.txt: expected a help= page for item \"" + i.text + "\" of menu " + m.name;
+      if (!has(i.help)) return "data/help.txt: expected a page " + i.help + " (help of item \"" + i.text + "\" of menu " + m.name + ")";
+    }
+  for (const FormDef& f : s.forms) {
+    screen::Form form;
+    form.load(f.record);
+    for (int k = 1; k <= 10; ++k)
+      if (!has(std::string(form.key_help_id(k))))
+        return "data/help.txt: expected a page " + std::string(form.key_help_id(k)) + " (help of F" + std::to_string(k) + " of form " + f.name + ")";
+    for (int n = 0; n < form.field_count(); ++n)
+      if (!has(std::string(form.field(n).help_id())))
+        return "data/help.txt: expected a page " + std::string(form.field(n).help_id()) + " (help of field \"" +
+               std::string(form.field(n).title()) + "\" of form " + f.name + ")";
+  }
+  return {};
+}
+
+std::string check_demo_codes(const Sources& s) {
+  std::set<std::string> keys;
+  for (const Record& r : s.codes) keys.insert(r.key.substr(0, 10));
+  auto need = [&](char prefix, const std::vector<std::string>& codes, const char* what) -> std::string {
+    for (const std::string& c : codes) {
+      std::string key = std::string(1, prefix) + c;
+      key.resize(10, ' ');
+      if (!keys.count(key))
+        return "data/demo/codes.txt: expected a code " + c + " in table " + prefix + " (a " + what + " of data/demo/contacts.txt)";
+    }
+    return {};
+  };
+  std::string bad;
+  if (!(bad = need('2', s.demo.reps, "rep")).empty()) return bad;
+  if (!(bad = need('0', s.demo.activities, "activity")).empty()) return bad;
+  if (!(bad = need('1', s.demo.followups, "follow-up")).empty()) return bad;
+  if (!(bad = need('A', s.demo.industries, "industry")).empty()) return bad;
+  return need('B', s.demo.sources, "source");
+}
+
+std::string load_sources(const BuildOptions& o, Sources& s) {
+  std::string bad;
+  if (!(bad = load(o, "messages.txt", [&](const Source& src) { return parse_messages(src, s.messages); })).empty()) return bad;
+  if (!(bad = load(o, "help.txt", [&](const Source& src) { return parse_help(src, s.help); })).empty()) return bad;
+  if (!(bad = load(o, "forms.txt", [&](const Source& src) { return parse_forms(src, s.forms); })).empty()) return bad;
+  if (!(bad = load(o, "menus.txt", [&](const Source& src) { return parse_menus(src, s.menus, s.users); })).empty()) return bad;
+  if (!s.users.empty()) return o.data_directory + "/menus.txt: expected menus only (the users are in users.txt)";
+  if (auto link = check_menu_links(s.menus)) return o.data_directory + "/menus.txt: expected " + *link;
+  if (o.with_users) {
+    std::vector<Menu> none;
+    if (!(bad = load(o, "users.txt", [&](const Source& src) { return parse_menus(src, none, s.users); })).empty()) return bad;
+    if (!none.empty()) return o.data_directory + "/users.txt: expected users only";
+  }
+  if (!(bad = load(o, "parameters.txt", [&](const Source& src) { return parse_field_records(src, parameter_layouts(), s.parameters); })).empty())
+    return bad;
+  if (!(bad = load(o, "volume.txt", [&](const Source& src) { return parse_field_records(src, volume_layouts(), s.volume); })).empty())
+    return bad;
+  if (o.with_users) {
+    std::vector<Record> access;
+    if (!(bad = load(o, "access.txt", [&](const Source& src) { return parse_field_records(src, volume_layouts(), access); })).empty())
+      return bad;
+    for (Record& r : access) {
+      for (const Record& v : s.volume)
+        if (v.key == r.key) return o.data_directory + "/access.txt: expected records that volume.txt does not hold";
+      s.volume.push_back(std::move(r));
+    }
+  }
+  if (!(bad = load(o, "codes.txt", [&](const Source& src) { return parse_field_records(src, *layouts_for("CODES.SYS"), s.fixed_codes); })).empty())
+    return bad;
+  if (!(bad = load(o, "demo/codes.txt", [&](const Source& src) { return parse_field_records(src, code_layouts(), s.codes); })).empty())
+    return bad;
+  if (!(bad = load(o, "demo/dictionary.txt", [&](const Source& src) { return parse_dictionary(src, s.dictionary); })).empty())
+    return bad;
+  if (!(bad = load(o, "demo/contacts.txt", [&](const Source& src) { return parse_demo_settings(src, s.demo); })).empty())
+    return bad;
+  if (!(bad = load(o, "collating.txt", [&](const Source& src) { return parse_collating(src, s.collating); })).empty())
+    return bad;
+  if (!(bad = read_plain(o.data_directory + "/logo.txt", s.logo)).empty()) return bad;
+  if (!(bad = read_plain(o.data_directory + "/transfer.cfg", s.transfer)).empty()) return bad;
+  s.site = "# Site settings of this installation.\n# users: how many workstations share it; more than 1 is network operation.\nusers " +
+           std::string(o.network ? "8" : "1") + "\n";
+  if (!(bad = check_help_links(s)).empty()) return bad;
+  return check_demo_codes(s);
+}
+
+bool write_plain(const fs::path& path, std::string_view data) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(data.data(), static_cast<std::streamsize>(data.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+// Sets the demo database's numbering record to the last record number issued.
+void set_last_number(std::vector<Record>& volume, int last) {
+  std::string key = "06" + std::string(kDemoDatabase);
+  key.resize(12, ' ');
+  for (Record& r : volume)
+    if (r.key == key) {
+      bytes::put_u32(r.bytes, 14, static_cast<std::uint32_t>(last));
+      return;
+    }
+  Record r;
+  build_field_record(*find_layout(volume_layouts(), "numbering"), {std::string(kDemoDatabase)},
+                     {{"last_number", std::to_string(last)}}, r);
+  volume.push_back(std::move(r));
+}
+
+// Writes every file into the current directory, a fresh one.
+std::string write_all(Sources& s) {
+  const std::string db = std::string(kDemoDirectory) + "\\";
+  if (!write_plain("UPPER.ALT", std::string_view(reinterpret_cast<const char*>(collating_file(s.collating).data()), 265)))
+    return "write UPPER.ALT failed";
+  if (!write_plain("LOGO.KW3", s.logo) || !write_plain("transfer.cfg", s.transfer) || !write_plain("SITE.CFG", s.site))
+    return "write of the plain files failed";
+  std::error_code ec;
+  fs::create_directory(std::string(kDemoDirectory), ec);
+  if (ec) return "make directory " + std::string(kDemoDirectory) + ": " + ec.message();
+
+  store::set_user_count(1);
+  std::string bad;
+  auto write = [&](std::string_view path, const FileShape& shape, const std::vector<Record>& records) {
+    if (bad.empty()) bad = write_record_file(path, shape, records);
+  };
+  DemoRecords demo = make_demo_records(s.demo);
+  set_last_number(s.volume, demo.last_number);
+
+  write("MESSAGES.SYS", message_file_shape(), message_records(s.messages));
+  write("HELP.SYS", help_file_shape(), help_records(s.help));
+  write("CONTROL.SYS", control_file_shape(), control_records(s.forms));
+  write("MENU.SYS", menu_file_shape(), menu_records(s.menus, s.users));
+  write("PARM.SYS", parameter_layouts().shape, s.parameters);
+  write("VOLUME.SYS", volume_layouts().shape, s.volume);
+  write("CODES.SYS", layouts_for("CODES.SYS")->shape, s.fixed_codes);
+
+  write(db + "DDB.SYS", dictionary_file_shape(), dictionary_records(s.dictionary));
+  FileShape contacts{10, static_cast<int>(contact_rec::kMaximum), static_cast<int>(contact_rec::kLength), {}};
+  for (const DictionaryField& f : s.dictionary.fields)
+    if (f.lookup) contacts.extra_keys.push_back({{{f.record_offset, field_storage_size(f.type, f.length)}}, true});
+  write(db + "P1.DAT", contacts, demo.contacts);
+  write(db + "P3.DAT", code_layouts().shape, s.codes);
+  FileShape activities{static_cast<int>(activity_rec::kKeyLength), static_cast<int>(activity_rec::kMaximum),
+                       static_cast<int>(activity_rec::kMinimum), {{{{static_cast<int>(activity_rec::kCompany), 10}}, true}}};
+  write(db + "P4.DAT", activities, demo.activities);
+  write(db + "P5.DAT", {7, 4096, 16, {}}, {});
+  write(db + "P6.DAT", {9, 4096, 16, {}}, {});
+  write(db + "P7.DAT", {12, 4096, 16, {}}, {});
+  return bad;
+}
+
+// The current directory for the life of the object.
+class InDirectory {
+ public:
+  explicit InDirectory(const fs::path& dir) : previous_(fs::current_path()) { fs::current_path(dir); }
+  ~InDirectory() {
+    std::error_code ec;
+    fs::current_path(previous_, ec);
+  }
+
+ private:
+  fs::path previous_;
+};
+
+bool is_installation(const fs::path& dir) {
+  return fs::exists(dir / "VOLUME.SYS") || fs::exists(dir / "MESSAGES.SYS");
+}
+
+// Replaces the files of the existing installation that come wholly from the sources, each by a
+// rename (so a user who has one open keeps the old one whole), adds files it lacks, and keeps the
+// rest. Parameter records of the replaced files are carried into the installation's BTPARMS.SYS.
+std::string update_installation(const fs::path& built, const fs::path& target) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(built)) {
+    const std::string name = entry.path().filename().string();
+    const fs::path there = target / name;
+    const bool replaceable = std::find(kReplaceableFiles.begin(), kReplaceableFiles.end(), name) != kReplaceableFiles.end();
+    if (name == "BTPARMS.SYS") continue;
+    if (fs::exists(there) && !replaceable) continue;
+    fs::rename(entry.path(), there, ec);
+    if (ec) return "move " + name + " into " + target.string() + ": " + ec.message();
+  }
+  // The replaced and added files need their parameter records in the installation's BTPARMS.SYS;
+  // the records of files this build does not know (the logon log) stay as they are.
+  std::vector<Record> built_parameters, kept;
+  {
+    InDirectory in(built);
+    std::string bad = read_record_file("BTPARMS.SYS", built_parameters);
+    if (!bad.empty()) return bad;
+  }
+  InDirectory in(target);
+  std::string bad = read_record_file("BTPARMS.SYS", kept);
+  if (!bad.empty()) return bad;
+  int file = 0;
+  std::int16_t status = store::open_file(file, "BTPARMS.SYS", recmgr::kOpenNormal);
+  if (status != 0) return "open BTPARMS.SYS of " + target.string() + ": status " + std::to_string(status);
+  for (const Record& r : built_parameters) {
+    std::string name = r.key;
+    while (!name.empty() && (name.front() == ' ')) name.erase(0, 1);
+    if (!fs::exists(name)) continue;
+    const bool ours = std::find(kReplaceableFiles.begin(), kReplaceableFiles.end(), name) != kReplaceableFiles.end();
+    const bool missing = store::read_record(file, r.key) != 0;
+    if (ours || missing) {
+      status = store::write_record(file, r.key, r.bytes);
+      if (status != 0) break;
+    }
+  }
+  std::int16_t closed = store::close_file(file);
+  if (status != 0 || closed != 0) return "write BTPARMS.SYS of " + target.string() + ": status " + std::to_string(status ? status : closed);
+  return {};
+}
+
+std::string move_into_place(const fs::path& built, const fs::path& target, const BuildOptions& o) {
+  std::error_code ec;
+  if (!fs::exists(target)) {
+    fs::rename(built, target, ec);
+    return ec ? "move the new installation to " + target.string() + ": " + ec.message() : "";
+  }
+  if (!fs::is_directory(target)) return target.string() + " exists and is not a directory";
+  if (!fs::is_empty(target) && !is_installation(target))
+    return target.string() + " exists and is not an installation; nothing was changed";
+  if (fs::is_empty(target)) {
+    fs::remove(target, ec);
+    fs::rename(built, target, ec);
+    return ec ? "move the new installation to " + target.string() + ": " + ec.message() : "";
+  }
+  if (o.replace_all) {
+    fs::path aside;
+    for (int n = 1;; ++n) {
+      aside = target.string() + ".previous-" + std::to_string(n);
+      if (!fs::exists(aside)) break;
+    }
+    fs::rename(target, aside, ec);
+    if (ec) return "keep the old installation as " + aside.string() + ": " + ec.message();
+    fs::rename(built, target, ec);
+    if (ec) return "move the new installation to " + target.string() + ": " + ec.message();
+    return {};
+  }
+  std::string bad = update_installation(built, target);
+  fs::remove_all(built, ec);
+  return bad;
+}
+
+}  // namespace
+
+std::string build_installation(const BuildOptions& o) {
+  Sources s;
+  if (std::string bad = load_sources(o, s); !bad.empty()) return bad;
+
+  std::error_code ec;
+  fs::path target = fs::absolute(o.target, ec);
+  if (ec || target.filename().empty()) target = fs::absolute(fs::path(o.target).parent_path());
+  fs::path parent = target.parent_path();
+  if (!fs::is_directory(parent)) return "the directory " + parent.string() + " for the installation does not exist";
+  std::string pattern = (parent / (target.filename().string() + ".building-XXXXXX")).string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (!::mkdtemp(name.data())) return "make a build directory beside " + target.string();
+  const fs::path built(name.data());
+  // mkdtemp makes the directory private; an installation is as open as the user's umask allows,
+  // so that the workstations of a network installation can share it.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  fs::permissions(built, static_cast<fs::perms>(0777 & ~mask), ec);
+
+  std::string bad;
+  {
+    InDirectory in(built);
+    store::init_file_table();  // BTPARMS.SYS does not exist yet; create_file makes it
+    bad = write_all(s);
+    store::close_all_files();
+  }
+  if (bad.empty()) bad = move_into_place(built, target, o);
+  if (!bad.empty()) fs::remove_all(built, ec);
+  return bad;
+}
+
+std::string dump_file(const std::string& path, std::string& error) {
+  error.clear();
+  fs::path p = fs::absolute(path);
+  std::string name = p.filename().string();
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (name == "UPPER.ALT") {
+    std::string data;
+    if (std::string bad = read_plain(p.string(), data); !bad.empty()) {
+      error = bad;
+      return {};
+    }
+    return dump_collating(std::vector<std::uint8_t>(data.begin(), data.end()), error);
+  }
+  std::vector<Record> records;
+  {
+    std::error_code ec;
+    InDirectory in(p.parent_path());
+    store::set_user_count(1);
+    store::init_file_table();
+    error = read_record_file(p.filename().string(), records);
+    store::close_all_files();
+  }
+  if (!error.empty()) return {};
+  if (name == "MESSAGES.SYS") return dump_messages(records);
+  if (name == "HELP.SYS") return dump_help(records);
+  if (name == "CONTROL.SYS") return dump_control(records);
+  if (name == "MENU.SYS") return dump_menus(records);
+  if (name == "DDB.SYS") return dump_dictionary(records);
+  if (const FileLayouts* layouts = layouts_for(name)) return dump_field_records(records, *layouts);
+  // Any other record file: each record's key and bytes.
+  static const FileLayouts raw{"", {}, {}};
+  FileLayouts named = raw;
+  named.file = name;
+  return dump_field_records(records, named);
+}
+
+}  // namespace mkinstall

@@ -1,0 +1,38 @@
+// Building a complete installation from the sources in data/.
+//
+// The build reads and checks every source first; only then are files written, into a fresh
+// directory beside the target ("DIR.building-XXXXXX"), which takes the target's place when it is
+// complete. A failed build removes its directory and leaves the target as it was.
+//
+// Over an existing installation the build replaces only the files that come wholly from the
+// sources and that the programs never write: MESSAGES.SYS, HELP.SYS, CONTROL.SYS, CODES.SYS,
+// UPPER.ALT and LOGO.KW3. The databases, VOLUME.SYS (their numbering, access and lock records),
+// MENU.SYS (the users and their passwords), PARM.SYS (the start-up record the programs write),
+// transfer.cfg and SITE.CFG are a site's own and stay as they are, unless replace_all is asked:
+// then the old installation is kept whole under "DIR.previous-N" and the new one takes its place.
+//
+// Layout of an installation: the program directory holds the system files and BTPARMS.SYS; the
+// demo database lies in its subdirectory DEMO (its database, activity and letters directory), with
+// its own BTPARMS.SYS.
+#pragma once
+
+#include <string>
+
+namespace mkinstall {
+
+struct BuildOptions {
+  std::string data_directory = "data";
+  std::string target;
+  bool network = false;      // SITE.CFG names more than one user
+  bool with_users = false;   // user records in MENU.SYS and access records in VOLUME.SYS
+  bool replace_all = false;  // rebuild everything, keeping the old installation aside
+};
+
+// Answers an empty text on success, else what went wrong (a source error names file and line).
+// The current directory is the same afterwards.
+std::string build_installation(const BuildOptions& options);
+
+// The source text of any built file (by its path), or what went wrong, in error.
+std::string dump_file(const std::string& path, std::string& error);
+
+}  // namespace mkinstall

@@ -1,0 +1,71 @@
+// mkinstall: builds an installation from the text sources in data/, or prints a built file back
+// in its source form.
+//
+//   mkinstall DIR [--network] [--users] [--replace-all] [--data DATA]
+//   mkinstall --dump FILE
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "tools/mkinstall/installation.h"
+
+namespace {
+
+int usage() {
+  std::fputs(
+      "usage: mkinstall DIR [--network] [--users] [--replace-all] [--data DATA]\n"
+      "       mkinstall --dump FILE\n"
+      "  DIR            the installation to build (made, or updated when it exists)\n"
+      "  --network      an installation shared by several workstations\n"
+      "  --users        with the demo users and their database access (see README.md)\n"
+      "  --replace-all  rebuild everything, databases included; the old installation is kept\n"
+      "                 as DIR.previous-N\n"
+      "  --data DATA    the source directory (default: data beside the program's source tree)\n"
+      "  --dump FILE    print a built file in its source form\n",
+      stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    mkinstall::BuildOptions options;
+#ifdef VENDALO_DATA_DIRECTORY
+    options.data_directory = VENDALO_DATA_DIRECTORY;
+#endif
+    std::string dump;
+    for (int i = 1; i < argc; ++i) {
+      std::string_view a = argv[i];
+      if (a == "--network") options.network = true;
+      else if (a == "--users") options.with_users = true;
+      else if (a == "--replace-all") options.replace_all = true;
+      else if (a == "--data" && i + 1 < argc) options.data_directory = argv[++i];
+      else if (a == "--dump" && i + 1 < argc) dump = argv[++i];
+      else if (!a.empty() && a[0] != '-' && options.target.empty()) options.target = std::string(a);
+      else return usage();
+    }
+    if (!dump.empty()) {
+      if (!options.target.empty()) return usage();
+      std::string error;
+      std::string text = mkinstall::dump_file(dump, error);
+      if (!error.empty()) {
+        std::fprintf(stderr, "mkinstall: %s\n", error.c_str());
+        return 1;
+      }
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      return 0;
+    }
+    if (options.target.empty()) return usage();
+    std::string error = mkinstall::build_installation(options);
+    if (!error.empty()) {
+      std::fprintf(stderr, "mkinstall: %s\n", error.c_str());
+      return 1;
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "mkinstall: %s\n", e.what());
+    return 1;
+  }
+}
