@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A session in a real terminal: starter makes the hand-off file and shows the logo, transfer runs
-# contactmgr, a function that is not built says so, a SYSTEM request leaves for its companion and
+# contactmgr, a keyboard macro with a pause picks a function that is not built, which says so, a SYSTEM request leaves for its companion and
 # comes back to contactmgr through transfer with the same file, Ctrl-C (as a key and as SIGINT)
 # answered n goes on, and
 # Ctrl-C answered Y ends the session: exit status 0 and the hand-off file gone.
@@ -34,6 +34,7 @@ SCRIPT
 chmod +x system-companion
 printf 'contactmgr %s\n3 %s/system-companion\n' "$contactmgr" "$work" > transfer.cfg
 printf '\n\n      VENDALO 3 TEST LOGO\n' > LOGO.KW3
+printf '<TITLE>function 13 after a pause<TITLE>\r\n<BEGDEF><ALTW>1<WAIT 2>3<ENTER><ENDDEF>\r\n' > KW3.MAC
 
 handoff_files() { find . -maxdepth 1 -name 'KW??????' -type f | wc -l; }
 
@@ -43,10 +44,13 @@ e2e_wait_for "Selection code" 20
 [ "$(handoff_files)" = 1 ] || e2e_fail "expected one hand-off file, found $(handoff_files)"
 handoff=$(find . -maxdepth 1 -name 'KW??????' -type f)
 
-# A function this installation does not have says so and the menu comes back.
-e2e_type "13"
-e2e_keys Enter
+# A macro of KW3.MAC types "1", pauses two seconds with the clock running, then types "3" and
+# Enter; function 13 is not built in this installation, so it says so and the menu comes back.
+e2e_keys M-w
+e2e_wait_line 12 "): 1"
+clock_before=$(e2e_line 2)
 e2e_wait_for "not available in this installation"
+[ "$(e2e_line 2)" != "$clock_before" ] || e2e_fail "the clock stood still during the macro's pause"
 e2e_keys Enter
 e2e_wait_gone "not available"
 e2e_wait_for "Selection code"
