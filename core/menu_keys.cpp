@@ -15,6 +15,7 @@
 #include "core/menu_state.h"
 #include "screen/messages.h"
 #include "screen/screen_context.h"
+#include "screen/wait_key.h"
 
 namespace core {
 namespace {
@@ -65,6 +66,7 @@ void rebuild_path(MenuState& m) {
   for (int i = 0; i < kMenuLevels; ++i) m.levels[static_cast<std::size_t>(i)].item_word = words[static_cast<std::size_t>(i)];
   if (m.levels[0].item_word < 0) m.levels[0].item_word = 0;
   open_menu_path(m);
+  screen::show_clock();
 }
 
 // After the user or the database may have changed: the path again when either did.

@@ -41,6 +41,8 @@ int run_menus(SessionState& s, MenuServices& services, bool first_entry, int& hi
   for (int i = 0; i < kMenuLevels; ++i)
     m.levels[static_cast<std::size_t>(i)].item_word = static_cast<std::int16_t>(menu_item(s, static_cast<std::size_t>(i)));
   MenuOutcome outcome = open_menus(m, first_entry);
+  // Opening wiped row 2, and the clock writes itself only when its text changes.
+  screen::show_clock();
   if (outcome == MenuOutcome::kStay && network_mode(s)) {
     if (first_entry) {
       if (log_entry(m, "Logon")) screen::message_box(kMsgAlreadyLoggedOn);

@@ -63,6 +63,27 @@ TEST_F(MenuProcessorTest, PathIsDrawnBarBoxAndBoxBelowIt) {
   // The shadow: the column right of the box and the row below it, attribute only.
   EXPECT_EQ(kit_->attr(7, 4 + 32), 0x07);
   EXPECT_EQ(kit_->attr(9, 10), 0x07);
+  // Around it: the title line, the clock, the sides at rows 3 and 21, and the user's rep code.
+  EXPECT_EQ(kit_->text(1, 28, 24), "Vendalo 3 - Demo Trading");
+  EXPECT_EQ(kit_->text(2, 68, 10), terminal::clock_text(kit_->clock.now()));
+  EXPECT_EQ(kit_->ch(21, 0), static_cast<char>(179));
+  EXPECT_EQ(kit_->ch(3, 79), static_cast<char>(179));
+  EXPECT_EQ(kit_->row(23), "");
+  session.rep_code = "ABCG";
+  ASSERT_EQ(run(), -1);
+  EXPECT_EQ(kit_->row(23), "   (ABC)");
+}
+
+TEST_F(MenuProcessorTest, FirstEntryDrawsTheFullFrame) {
+  menu("MAIN", {{"Contacts", "*13"}});
+  ASSERT_EQ(run(true), -1);
+  EXPECT_EQ(kit_->ch(0, 0), static_cast<char>(218));
+  EXPECT_EQ(kit_->ch(0, 79), static_cast<char>(191));
+  EXPECT_EQ(kit_->ch(24, 0), static_cast<char>(192));
+  EXPECT_EQ(kit_->ch(12, 79), static_cast<char>(179));
+  EXPECT_EQ(kit_->text(1, 64, 14), "Mon 02/15/1993");
+  EXPECT_EQ(kit_->attr(1, 64), kit_->colours().on_fill(kit_->colours().highlight));
+  EXPECT_EQ(kit_->text(2, 68, 10), terminal::clock_text(kit_->clock.now()));
 }
 
 TEST_F(MenuProcessorTest, StoredPositionsComeBackAndWordsFollowTheChoice) {
