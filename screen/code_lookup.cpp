@@ -31,7 +31,7 @@ CodeLookup look_up_code(const LookupSpec& spec, std::string_view value) {
   const store::OpenFileBlock* block = store::file_block(file);
   std::vector<std::uint8_t> record(
       block != nullptr && block->record_length > 0 ? static_cast<std::size_t>(block->record_length) : kDefaultRecordBuffer);
-  const std::string key = spec.prefix + std::string(value);
+  const std::string key = store::blank_padded_key(file, spec.prefix + std::string(value));
   const std::int16_t status = store::read_record(file, key, record);
   if (opened == 0) store::close_file(file);
 

@@ -238,13 +238,10 @@ CodeDescription code_description(const Dictionary& dictionary, int dictionary_fi
     return result;
   }
 
-  // The code table keeps its codes blank-padded to 9 characters, so the field's value (its length
-  // in characters) is padded the same way; with the layer's zero padding a code shorter than 9
-  // would never be found.
+  // The code table keeps its codes blank-padded, so the key is too.
   std::string key(1, static_cast<char>(coded[coded_field_rec::kTablePrefix]));
-  std::string code(value.substr(0, std::min<std::size_t>(value.size(), static_cast<std::size_t>(f.length))));
-  code.resize(std::max(code.size(), code_rec::kCodeWidth), ' ');
-  key += code;
+  key += value.substr(0, std::min<std::size_t>(value.size(), static_cast<std::size_t>(f.length)));
+  key = store::blank_padded_key(code_file, key);
 
   std::vector<std::uint8_t> record(code_rec::kBufferSize, 0);
   status = store::read_record(code_file, key, record);

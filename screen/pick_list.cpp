@@ -284,8 +284,7 @@ int pick_from_list(const LookupSpec& spec, std::optional<bytes::Bytes> value, in
     if (!blank(text)) value_part = catalogue::fixed_width_key(text, static_cast<std::size_t>(width));
   }
   std::string start = spec.prefix + value_part;
-  // Keys are stored blank-padded to the key's length; the layer pads a shorter key with zeros.
-  const std::string found_key = padded(start, std::max(key_length, start.size()));
+  const std::string found_key = store::blank_padded_key(file.number(), start);
   const bool found = !value_part.empty() && store::read_record(file.number(), found_key) == 0;
   while (start.size() > spec.prefix.size() && start.back() == ' ') start.pop_back();
   if (!value_part.empty() && start.size() - spec.prefix.size() >= static_cast<std::size_t>(width))

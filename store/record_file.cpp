@@ -521,6 +521,13 @@ std::int16_t read_backward(int file_number, int order_file, std::span<std::uint8
   return read_sequential(file_number, order_file, record, false);
 }
 
+std::string blank_padded_key(int file_number, std::string_view key) {
+  std::string padded(key);
+  if (const OpenFileBlock* b = file_block(file_number); b != nullptr && padded.size() < key_limit(*b))
+    padded.resize(key_limit(*b), ' ');
+  return padded;
+}
+
 std::int16_t current_key(int file_number, std::span<std::uint8_t> out) {
   std::int16_t status = 0;
   Entry* e = entry_of(file_number, status);

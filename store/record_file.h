@@ -116,6 +116,10 @@ std::int16_t start_read(int file_number, std::int16_t key_number, std::string_vi
 // order_file 0 (or file_number itself) reads the file alone.
 std::int16_t read_forward(int file_number, int order_file, std::span<std::uint8_t> record);
 std::int16_t read_backward(int file_number, int order_file, std::span<std::uint8_t> record);
+// Key texts are stored blank-padded to the key's length, while a shorter key handed to the layer is
+// padded with zeros: a lookup by a code typed shorter than its key goes through this first. The key
+// comes back unchanged when it is as long as the key already, or when the file is not open.
+std::string blank_padded_key(int file_number, std::string_view key);
 // Copies key length bytes of the current key into out, which is cleared first.
 std::int16_t current_key(int file_number, std::span<std::uint8_t> out);
 // Refreshes the record count and key length from the record manager.

@@ -24,13 +24,14 @@ constexpr int kDescRow = 8, kDescColumn = 30;
 
 class FieldEditorTest : public EditorFixture {
  protected:
-  // A code table in P3.DAT: key "1" + code, description at offset 12.
+  // A code table shaped like P3.DAT: key "1" + the code blank-padded to 9, description at offset
+  // 12. The field's code is shorter than the key, as it is for most tables.
   void make_code_table() {
-    create("P3.DAT", 3, 40, 40);
+    create("P3.DAT", 10, 40, 40);
     int file = 0;
     ASSERT_EQ(store::open_file(file, "P3.DAT", recmgr::kOpenNormal), 0);
-    auto rec = store_test::make_record(40, "1AB", "       Alpha Beta");
-    ASSERT_EQ(store::write_record(file, "1AB", rec), 0);
+    auto rec = store_test::make_record(40, "1AB       ", "Alpha Beta");
+    ASSERT_EQ(store::write_record(file, "1AB       ", rec), 0);
     ASSERT_EQ(store::close_file(file), 0);
   }
 
