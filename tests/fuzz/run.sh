@@ -4,7 +4,8 @@
 #   tests/fuzz/run.sh [SECONDS]      (default 30 seconds a target)
 #
 # A target is a file NAME_fuzz.cpp defining LLVMFuzzerTestOneInput; its line "// sources: ..."
-# names the project sources it links, relative to the top of the tree. Crashes, leaks and
+# names the project sources it links, relative to the top of the tree, and an optional line
+# "// libs: ..." the libraries (-lNAME) it needs. Crashes, leaks and
 # undefined behaviour stop the run with a non-zero status and leave the input that caused them in
 # the work directory (printed). Without clang and its fuzzer runtime the script says so and
 # succeeds: the fuzzers are an extra, not a build requirement.
@@ -31,9 +32,11 @@ for target in "$top"/tests/fuzz/*_fuzz.cpp; do
   sources=$(sed -n 's#^// sources: ##p' "$target")
   srcs=()
   for s in $sources; do srcs+=("$top/$s"); done
+  libs=()
+  for l in $(sed -n 's#^// libs: ##p' "$target"); do libs+=("$l"); done
   echo "fuzz: building $name"
   "$cxx" -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$top" "$target" "${srcs[@]}" -o "$work/$name"
+    -I"$top" "$target" "${srcs[@]}" ${libs[@]+"${libs[@]}"} -o "$work/$name"
   mkdir -p "$work/$name.corpus"
   echo "fuzz: running $name for ${seconds}s"
   if ! (cd "$work" && "./$name" -max_total_time="$seconds" -timeout=10 -max_len=8192 -print_final_stats=0 \
