@@ -1,6 +1,7 @@
 // Reading and writing the system configuration (see configuration.h).
 #include "core/configuration.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -34,6 +35,10 @@ class OpenFile {
   // Reads the record of key into rec; answers whether it was there. Other failures go to check_io.
   bool read(std::string_view key, Record& rec, std::string_view label = "read") {
     if (!is_open()) return false;
+    // Room for the longest record of the file, so that no record is ever too long to read.
+    if (const store::OpenFileBlock* block = store::file_block(number_); block != nullptr) {
+      rec.resize(std::max(rec.size(), static_cast<std::size_t>(std::max(block->record_length, 0))));
+    }
     std::fill(rec.begin(), rec.end(), std::uint8_t{0});
     const std::int16_t status = store::read_record(number_, key, rec);
     store::check_io(label, number_, status);

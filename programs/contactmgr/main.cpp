@@ -9,7 +9,8 @@
 
 #include "core/break_handler.h"
 #include "core/handoff_file.h"
-#include "core/interim_menu.h"
+#include "core/menu_processor.h"
+#include "core/menu_services.h"
 #include "core/key_input.h"
 #include "core/macro_player.h"
 #include "core/main_loop.h"
@@ -84,7 +85,10 @@ int main(int argc, char** argv) {
   if (!core::start_session(argv[1], state, file, player, started)) return 0;
   screen::ui().colours = attributes_of(state.colours);
 
-  core::InterimMenu functions;
+  // Logon, the logon log, DOS commands and database selection keep their defaults until they are
+  // built: each says so when it is asked for.
+  core::MenuServices services;
+  core::MenuFunctions functions(services);
   core::Session session{state, file, functions, &player};
   core::set_break_end_action([&] {
     core::end_after_break(session);

@@ -35,7 +35,7 @@ class SessionFixture : public store_test::StoreFixture {
   void SetUp() override {
     StoreFixture::SetUp();
     create("PARM.SYS", 7, 300, 10);
-    create("VOLUME.SYS", 12, 512, 14);
+    create("VOLUME.SYS", 12, 1024, 14);  // records longer than any one field needs
     create("MENU.SYS", 10, 3502, 12);
     create("MESSAGES.SYS", 4, 100, 14);
     kit_ = std::make_unique<screen_test::ScreenTestKit>();
@@ -90,7 +90,7 @@ class SessionFixture : public store_test::StoreFixture {
     namespace v = core::volume_rec;
     std::string key = "01" + std::string(database);
     key.resize(12, ' ');
-    Record rec = record_of(400, key);
+    Record rec = record_of(700, key);
     bytes::set_text(rec, v::company_name, "Demo Trading");
     bytes::set_text(rec, v::database_directory, "DEMO\\");
     bytes::set_text(rec, v::activity_directory, "DEMO\\ACT\\");
