@@ -37,6 +37,15 @@ bool handoff_readable(const char* name) {
   return core::HandoffFile::open(name, file) == core::kHandoffOk && file.read_image(image) == core::kHandoffOk;
 }
 
+// The terminal, for the ways out that do not come back through main: a fatal record error and a
+// break answered Y. The terminal gets its own state back before the program ends.
+std::unique_ptr<terminal::NcursesDisplay> display;
+
+[[noreturn]] void end_program(int status) {
+  display.reset();
+  std::exit(status);
+}
+
 screen::Attributes attributes_of(const core::SessionColours& c) {
   return {static_cast<std::uint8_t>(c.normal), static_cast<std::uint8_t>(c.frame),
           static_cast<std::uint8_t>(c.highlight), static_cast<std::uint8_t>(c.message),
@@ -49,7 +58,7 @@ int main(int argc, char** argv) {
   if (argc < 2 || !handoff_readable(argv[1])) return 0;
 
   std::string error;
-  std::unique_ptr<terminal::NcursesDisplay> display = terminal::NcursesDisplay::open({}, error);
+  display = terminal::NcursesDisplay::open({}, error);
   if (!display) {
     std::fprintf(stderr, "contactmgr: %s\n", error.c_str());
     return 0;
@@ -62,6 +71,9 @@ int main(int argc, char** argv) {
     cells.clear_all(0);
     cells.write_text(12, 20, "Insufficient Memory", kPlainWhite);
     display->present(cells);
+    // The terminal's own screen comes back when the display closes: say it there as well.
+    display.reset();
+    std::fputs("Insufficient Memory\n", stderr);
     return 0;
   }
   core::install_break_signal();
@@ -80,6 +92,7 @@ int main(int argc, char** argv) {
   screen::install_store_output();
   // A fatal record error closes the data files itself; the hand-off file is ours to close.
   store::set_close_other_files([&file] { file.close(); });
+  store::set_exit_function(end_program);
 
   core::StartedSession started;
   if (!core::start_session(argv[1], state, file, player, started)) return 0;
@@ -92,8 +105,7 @@ int main(int argc, char** argv) {
   core::Session session{state, file, functions, &player};
   core::set_break_end_action([&] {
     core::end_after_break(session);
-    display.reset();
-    std::exit(0);
+    end_program(0);
   });
 
   const int status = core::run_main_loop(session);
