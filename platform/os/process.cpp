@@ -1,6 +1,7 @@
 // Running other programs (see process.h).
 #include "platform/os/process.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -60,16 +61,37 @@ RunResult run_program(const std::string& name, const std::vector<std::string>& a
   const std::string path = find_program(name);
   if (path.empty()) return result;
   std::vector<char*> argv = argv_of(name, arguments);
+  // As a shell does while a command runs: Ctrl-C and Ctrl-\ typed at the terminal are for the
+  // program, which gets the default handling of both, not for the one waiting for it.
+  struct sigaction ignore {}, old_int {}, old_quit {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGINT, &ignore, &old_int);
+  ::sigaction(SIGQUIT, &ignore, &old_quit);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return result;
-  result.started = true;
+  const int spawned = ::posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) {
-      result.signal = -1;
-      return result;
+  if (spawned == 0) {
+    result.started = true;
+    while (::waitpid(pid, &status, 0) < 0) {
+      if (errno != EINTR) {
+        result.signal = -1;
+        break;
+      }
     }
   }
+  ::sigaction(SIGINT, &old_int, nullptr);
+  ::sigaction(SIGQUIT, &old_quit, nullptr);
+  if (!result.started || result.signal == -1) return result;
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;

@@ -26,7 +26,8 @@ struct RunResult {
   int signal = 0;        // when a signal ended it
 };
 
-// Runs the program with the arguments and waits for it.
+// Runs the program with the arguments and waits for it. While it runs, SIGINT and SIGQUIT are
+// ignored here and take their default action in the program.
 RunResult run_program(const std::string& name, const std::vector<std::string>& arguments);
 
 }  // namespace os

@@ -64,3 +64,15 @@ TEST_F(TransferRun, ContactmgrMissingIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Ctrl-C at the terminal while contactmgr or a companion runs is theirs: transfer lives on.
+TEST_F(TransferRun, InterruptWhileAProgramRunsIsNotForTransfer) {
+  write("fake-contactmgr", "#!/bin/sh\nkill -INT $PPID\nsleep 0.2\necho done > ran\nexit 0\n", true);
+  write("transfer.cfg", "contactmgr ./fake-contactmgr\n");
+  EXPECT_EQ(run(TRANSFER_PROGRAM " KW000001"), 0);
+  EXPECT_EQ(read("ran"), "done\n");
+}
+
+}  // namespace
