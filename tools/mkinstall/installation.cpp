@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -381,6 +382,42 @@ std::string dump_file(const std::string& path, std::string& error) {
   FileLayouts named = raw;
   named.file = name;
   return dump_field_records(records, named);
+}
+
+std::string parse_file_source(const std::string& file_name, const Source& source, std::vector<Record>& records,
+                              FileShape& shape) {
+  std::string name = fs::path(file_name).filename().string();
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  records.clear();
+  std::optional<SourceError> bad;
+  if (name == "MESSAGES.SYS") {
+    Messages m;
+    if (!(bad = parse_messages(source, m))) records = message_records(m);
+    shape = message_file_shape();
+  } else if (name == "HELP.SYS") {
+    std::vector<HelpPage> pages;
+    if (!(bad = parse_help(source, pages))) records = help_records(pages);
+    shape = help_file_shape();
+  } else if (name == "CONTROL.SYS") {
+    std::vector<FormDef> forms;
+    if (!(bad = parse_forms(source, forms))) records = control_records(forms);
+    shape = control_file_shape();
+  } else if (name == "MENU.SYS") {
+    std::vector<Menu> menus;
+    std::vector<User> users;
+    if (!(bad = parse_menus(source, menus, users))) records = menu_records(menus, users);
+    shape = menu_file_shape();
+  } else if (name == "DDB.SYS") {
+    Dictionary d;
+    if (!(bad = parse_dictionary(source, d))) records = dictionary_records(d);
+    shape = dictionary_file_shape();
+  } else if (const FileLayouts* layouts = layouts_for(name)) {
+    bad = parse_field_records(source, *layouts, records);
+    shape = layouts->shape;
+  } else {
+    return name + ": expected a file kind with a source form";
+  }
+  return bad ? bad->text() : "";
 }
 
 }  // namespace mkinstall

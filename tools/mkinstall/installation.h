@@ -17,6 +17,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "tools/mkinstall/record_files.h"
+#include "tools/mkinstall/source_text.h"
 
 namespace mkinstall {
 
@@ -34,5 +38,11 @@ std::string build_installation(const BuildOptions& options);
 
 // The source text of any built file (by its path), or what went wrong, in error.
 std::string dump_file(const std::string& path, std::string& error);
+
+// The records and file shape a source in the form dump_file writes stands for, by the file's name
+// (MESSAGES.SYS, HELP.SYS, CONTROL.SYS, MENU.SYS, PARM.SYS, VOLUME.SYS, CODES.SYS, P3.DAT, DDB.SYS);
+// the inverse of dump_file. Answers an empty text or what went wrong.
+std::string parse_file_source(const std::string& file_name, const Source& source, std::vector<Record>& records,
+                              FileShape& shape);
 
 }  // namespace mkinstall

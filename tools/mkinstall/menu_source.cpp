@@ -194,14 +194,16 @@ std::optional<SourceError> parse_menus(const Source& source, std::vector<Menu>& 
 }
 
 std::optional<std::string> check_menu_links(const std::vector<Menu>& menus) {
+  // A menu that an item names but that has no items of its own is no menu.
   std::set<std::string> names;
-  for (const Menu& m : menus) names.insert(m.name);
-  for (const Menu& m : menus) {
-    if (m.items.empty()) return "items in menu " + m.name;
+  for (const Menu& m : menus)
+    if (!m.items.empty()) names.insert(m.name);
+  for (const Menu& m : menus)
     for (const MenuItem& i : m.items)
       if (!i.action.empty() && i.action[0] == '^' && !names.count(i.action.substr(1)))
-        return "a menu " + i.action.substr(1) + " (item \"" + i.text + "\" of " + m.name + " opens it)";
-  }
+        return "a menu " + i.action.substr(1) + " with items (item \"" + i.text + "\" of " + m.name + " opens it)";
+  for (const Menu& m : menus)
+    if (m.items.empty()) return "items in menu " + m.name;
   return std::nullopt;
 }
 
