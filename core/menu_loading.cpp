@@ -34,8 +34,6 @@ std::string padded_name(std::string_view name) {
   return n;
 }
 
-void set_padded(bytes::Bytes item, bytes::Field field, std::string_view text) { bytes::set_text(item, field, text); }
-
 // Room for one more item inside the buffer: the record's length word and count grow by one item.
 // Answers the new item's index, or -1 when the menu is full.
 int grow_by_one_item(std::vector<std::uint8_t>& record) {
@@ -69,9 +67,9 @@ void tailor(MenuState& m, std::string_view name, std::vector<std::uint8_t>& reco
       if (at < 0) return;
       bytes::Bytes item = menu_item(std::span<std::uint8_t>(record), at);
       std::fill(item.begin(), item.end(), 0);
-      set_padded(item, it::text, "Company Tasks");
+      bytes::set_text(item, it::text, "Company Tasks");
       std::memcpy(item.data() + it::help_key.offset, kCompanyTasksHelp.data(), it::help_key.width);
-      set_padded(item, it::action, "^COMPTASK");
+      bytes::set_text(item, it::action, "^COMPTASK");
       item[it::needs_database.offset] = 'Y';
     }
   } else if (key == kMainMenu && m.session.option_flags[0] == 'Y') {
@@ -80,9 +78,9 @@ void tailor(MenuState& m, std::string_view name, std::vector<std::uint8_t>& reco
     const int at = std::max(count - 1, 0);
     open_slot(record, at, count);
     bytes::Bytes item = menu_item(std::span<std::uint8_t>(record), at);
-    set_padded(item, it::text, "Cuewright");
+    bytes::set_text(item, it::text, "Cuewright");
     std::memcpy(item.data() + it::help_key.offset, kCompanyTasksHelp.data(), it::help_key.width);
-    set_padded(item, it::action, "^TMKW");
+    bytes::set_text(item, it::action, "^TMKW");
     item[it::needs_database.offset] = 'Y';
   }
 }

@@ -132,7 +132,7 @@ class MenuFixture : public store_test::StoreFixture {
     create("MESSAGES.SYS", 4, 100, 14);
     kit_ = std::make_unique<screen_test::ScreenTestKit>();
     screen::set_message_file("MESSAGES.SYS");
-    message(core::kMsgDatabaseLabel, "Database:");
+    message(3, "Database:");
     message(8, "Menu password:");
     message(25, "No such menu");
     message(29, "Program not installed");

@@ -289,8 +289,9 @@ TEST_F(MenuProcessorTest, ThreeWrongPasswordsOrTooLowALevelRefuse) {
   menu("PW", {{"Payroll", "*31"}}, "ABCD");
   menu("MAIN", {{"Other", "*14"}, {"Secret", "^PW"}, {"Low", "^LOW"}});
   session.access_level = 40;
-  // The level refuses without asking; three misses refuse; "O" then chooses Other.
-  keys({k::kDown, k::kDown, k::kEnter, k::kUp, k::kEnter});
+  // The level refuses without asking; Esc gives up at once; three misses refuse; "O" then chooses
+  // Other.
+  keys({k::kDown, k::kDown, k::kEnter, k::kUp, k::kEnter, k::kEsc, k::kEnter});
   text("AAAABBBBCCCC");
   keys({'o'});
   ASSERT_EQ(run(), 1);
