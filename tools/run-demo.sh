@@ -4,19 +4,27 @@
 set -euo pipefail
 build=${1:-build}
 here=$(cd "$(dirname "$0")/.." && pwd)
+case "$build" in /*) ;; *) build="$here/$build" ;; esac
 demo="$here/demo"
+mkinstall="$build/tools/mkinstall/mkinstall"
 if [ ! -d "$demo" ]; then
-  if [ -x "$build/tools/mkinstall/mkinstall" ]; then
-    "$build/tools/mkinstall/mkinstall" "$demo"
-  else
-    echo "The installation builder is not built yet, so there is no demo installation to start."
-    exit 0
+  if [ ! -x "$mkinstall" ]; then
+    echo "The installation builder ($mkinstall) is not built, so there is no demo installation to start."
+    echo "Run 'make build' first."
+    exit 1
   fi
+  # The demo installation has users, so that a session begins with the logon (README.md lists them).
+  "$mkinstall" "$demo" --users --data "$here/data"
+  echo "Built the demo installation in $demo."
 fi
 [ "${2:-}" = "--build-only" ] && exit 0
-if [ -x "$build/programs/starter/starter" ]; then
-  cd "$demo" && PATH="$here/$build/programs/transfer:$here/$build/programs/contactmgr:$PATH" \
-    exec "$here/$build/programs/starter/starter"
+missing=()
+for program in starter transfer contactmgr; do
+  [ -x "$build/programs/$program/$program" ] || missing+=("$program")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  cd "$demo" && PATH="$build/programs/transfer:$build/programs/contactmgr:$PATH" exec "$build/programs/starter/starter"
 fi
-echo "The programs that start a session (starter, transfer, contactmgr) are not built yet."
-echo "What exists so far is the record store; run 'make test' to exercise it."
+echo "The demo installation is ready in $demo, but these programs are not built yet: ${missing[*]}."
+echo "Until they are, 'mkinstall --dump FILE' shows what any file of the installation holds, for example:"
+echo "  $mkinstall --dump $demo/MENU.SYS"
