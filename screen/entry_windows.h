@@ -1,13 +1,8 @@
 // The windows the field editor opens over a form: help pages, pick lists, multi-line texts and the
 // occurrences of a repeating field.
 //
-// The editor calls them through these declarations only. Help pages and pick lists are defined
-// in help_pages.cpp and pick_list.cpp; until the other windows are part of the library,
-// entry_windows_interim.cpp stands in for them: each says in one line at row 22 that
-// the window is not available, waits for a key, puts rows 22 and 23 back, and answers as the real
-// window does when the user leaves it with Esc at once (no help shown, no code chosen, the text
-// and the occurrences unchanged). A real window takes the place of its stand-in: its definition
-// goes into a file of its own and the stand-in's is deleted from entry_windows_interim.cpp.
+// The editor calls them through these declarations only. They are defined in files of their own:
+// help_pages.cpp, pick_list.cpp, multi_line_editor.cpp, notes_window.cpp and repeat_window.cpp.
 #pragma once
 
 #include <string_view>

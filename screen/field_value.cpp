@@ -74,6 +74,9 @@ std::size_t value_size(const FieldDescriptor& field) {
 
 std::size_t occurrence_stride(const FieldDescriptor& field) {
   if (field.type() == kTypeUpper20) return 20;
+  // A text's storage size is its stored width: the length byte is only how much of it a form shows,
+  // and stepping by that would lay the occurrences of a scrolling text over one another.
+  if (is_text_type(field.type())) return static_cast<std::size_t>(stored_width(field));
   return static_cast<std::size_t>(std::max(field_storage_size(field.type(), field.length()), 0));
 }
 

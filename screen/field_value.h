@@ -2,7 +2,8 @@
 // shown and what its empty value is.
 //
 // A descriptor names its record pointer (0 to 3) and an offset; occurrence k of a repeating field
-// lies a further k x the type's storage size on. Descriptors and records both come from files a
+// lies a further k x the type's storage size on (for a text its stored width, which is what the
+// record holds of it, not the part a form shows). Descriptors and records both come from files a
 // site may edit, so form_value() answers an empty span for a value that does not lie wholly inside
 // its buffer (or a record number above 3), and every routine of the editor then leaves the value
 // alone: nothing is ever read or written outside a record.

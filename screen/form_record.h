@@ -195,6 +195,7 @@ class Form {
   std::string_view label(int key) const { return bytes::raw_text(buffer_, form_rec::key_label(key)); }
   std::string_view key_help_id(int key) const { return bytes::raw_text(buffer_, form_rec::key_help(key)); }
   void set_label(int key, std::string_view label) { bytes::set_text(buffer_, form_rec::key_label(key), label); }
+  void set_key_help_id(int key, std::string_view id) { bytes::set_text(buffer_, form_rec::key_help(key), id); }
 
  private:
   struct Extent {

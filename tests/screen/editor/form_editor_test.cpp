@@ -150,20 +150,23 @@ TEST_F(FormEditorTest, TabAmongFieldsNotEnteredCannotSpin) {
 
 TEST_F(FormEditorTest, WindowFieldsGoToTheirWindows) {
   FieldSpec notes = text_field(5, 10, 30, 0, kTypeLinesWindow);
+  notes.title = "Notes";
   notes.lines = 3;
   FieldSpec repeating = text_field(6, 10, 4, 100);
+  repeating.title = "Codes";
   repeating.lines = 3;
   load_form({notes, repeating, text_field(7, 10, 4, 150)});
-  std::string first_notice, second_notice;
-  keys().push_action([&] { first_notice = kit().row(22); });
-  keys().push(Key{'x'});
-  keys().push_action([&] { second_notice = kit().row(22); });
-  keys().push(Key{'x'});
+  std::string notes_title, codes_title;
+  keys().push_action([&] { notes_title = kit().row(3); });
+  keys().push(terminal::kEsc);
+  keys().push_action([&] { codes_title = kit().row(3); });
+  keys().push(terminal::kEsc);
   keys().push(terminal::kEsc);
   EXPECT_EQ(run(0), terminal::kEsc);
   EXPECT_EQ(out_current_, 2);  // each window answered Enter
-  EXPECT_NE(first_notice.find("Notes"), std::string::npos);
-  EXPECT_NE(second_notice.find("Repeating fields"), std::string::npos);
+  EXPECT_NE(notes_title.find("Notes"), std::string::npos);
+  EXPECT_NE(codes_title.find("Codes"), std::string::npos);
+  EXPECT_EQ(keys().overruns(), 0);
 }
 
 }  // namespace
