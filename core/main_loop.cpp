@@ -8,7 +8,6 @@
 #include "core/configuration.h"
 #include "core/exit_status.h"
 #include "core/work_area.h"
-#include "screen/messages.h"
 #include "screen/screen_context.h"
 #include "store/record_file.h"
 
