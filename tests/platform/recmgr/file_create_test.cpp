@@ -102,10 +102,11 @@ TEST_F(FileCreateTest, AnExistingFileIsKeptOrReplacedAsAsked) {
   EXPECT_EQ(count(path("P2.DAT")), 0u);
   // A directory is not made into a file.
   fs::create_directory(path("sub"));
-  EXPECT_NE(create(path("sub"), good_form()), 0);
+  EXPECT_EQ(create(path("sub"), good_form()), recmgr::kCreateIoError);
   EXPECT_TRUE(fs::is_directory(path("sub")));
   // A path whose directory is missing.
-  EXPECT_NE(create(path("none/P1.DAT"), good_form()), 0);
+  EXPECT_EQ(create(path("none/P1.DAT"), good_form()), recmgr::kCreateIoError);
+  EXPECT_FALSE(fs::exists(path("none")));
 }
 
 TEST_F(FileCreateTest, PathsThatAreNotRecordFilesAnswerThirty) {

@@ -222,8 +222,8 @@ TEST_F(RecordCursorTest, StatDescribesTheFileAsCreatedWithItsCounts) {
   // The segments follow, then the collating sequence the file was made with.
   const std::size_t k0 = spec_rec::kSize, k2 = spec_rec::kSize + 2 * segment_rec::kSize;
   EXPECT_EQ(bytes::get_u16(stat, k0 + segment_rec::position.offset), 1);
-  EXPECT_EQ(bytes::get_u16(stat, k0 + segment_rec::length.offset), 4);  // key 0's length at offset 18
-  EXPECT_EQ(bytes::get_u16(stat, 18), 4);
+  EXPECT_EQ(k0 + segment_rec::length.offset, 18u);  // where the record file layer looks for it
+  EXPECT_EQ(bytes::get_u16(stat, k0 + segment_rec::length.offset), 4);
   EXPECT_EQ(bytes::get_u16(stat, k2 + segment_rec::flags.offset), kKeyDuplicates | kKeyModifiable);
   EXPECT_EQ(bytes::get_u32(stat, k2 + segment_rec::distinct_values.offset), 2u);
   const std::size_t alt = spec_rec::kSize + 3 * segment_rec::kSize;
