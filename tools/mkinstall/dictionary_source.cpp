@@ -2,6 +2,7 @@
 #include "tools/mkinstall/dictionary_source.h"
 
 #include <array>
+#include <cstdio>
 #include <cctype>
 
 #include "platform/bytes/record_bytes.h"
@@ -210,6 +211,40 @@ std::string dump_dictionary(const std::vector<Record>& records) {
   }
   for (std::size_t c = 0; c < codes.size(); ++c)
     if (!used[c]) out += "coded " + quote(codes[c].first) + " table=" + quote(std::string(1, codes[c].second)) + "\n";
+  return out;
+}
+
+std::string dump_through_dictionary(const std::vector<Record>& records, const Record& dictionary) {
+  const auto& d = dictionary.bytes;
+  const int count = std::clamp<int>(bytes::get_i16(d, dr::kFieldCount), 0, dr::kMaxFields);
+  std::string out = "# data records shown through the dictionary: field number, name, value\n";
+  for (const Record& r : records) {
+    out += "\nrecord " + quoted(bytes::raw_text(r.bytes, {2, 10})) + "\n";
+    for (int n = 0; n < count; ++n) {
+      const std::size_t at = dr::field_offset(n);
+      if (!bytes::fits(d, at, dr::kFieldSize)) break;
+      const int type = d[at + fd::kType];
+      const std::size_t value = 2 + bytes::get_u16(d, at + fd::kValueOffset);
+      const std::size_t width = static_cast<std::size_t>(field_storage_size(type, d[at + fd::kLength]));
+      if (!bytes::fits(r.bytes, value, width)) continue;
+      std::string text;
+      char number[48];
+      switch (type) {
+        case 6: if (int v = bytes::get_i16(r.bytes, value)) text = std::to_string(v); break;
+        case 14: if (int v = static_cast<std::int8_t>(r.bytes[value])) text = std::to_string(v); break;
+        case 7: case 8: case 9:
+          if (double v = bytes::get_f64(r.bytes, value); v != 0) {
+            std::snprintf(number, sizeof number, "%.*f", type == 7 ? d[at + fd::kDecimals] : 2, v);
+            text = number;
+          }
+          break;
+        default: text = std::string(bytes::text(r.bytes, {value, width}));
+      }
+      if (text.empty()) continue;
+      out += "  " + std::to_string(kFirstNumber + n) + " " + quoted(bytes::text(d, {at + fd::name.offset, fd::name.width})) +
+             " " + quote(text) + "\n";
+    }
+  }
   return out;
 }
 

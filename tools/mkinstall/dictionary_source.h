@@ -55,6 +55,9 @@ std::vector<Record> dictionary_records(const Dictionary& d);
 FileShape dictionary_file_shape();
 std::string dump_dictionary(const std::vector<Record>& records);
 
+// Data records (P1.DAT) shown field by field through their dictionary record: for reading only.
+std::string dump_through_dictionary(const std::vector<Record>& records, const Record& dictionary);
+
 // Storage bytes of a field type (repeated values step by it).
 int field_storage_size(int type, int length);
 // The type name used by forms and the dictionary source; a number for an unnamed type.

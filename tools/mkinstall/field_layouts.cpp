@@ -153,12 +153,42 @@ const FileLayouts& fixed_code_layouts() {
 }
 }  // namespace
 
+// Files the programs write, dumped for reading only (they have no source of their own here).
+const FileLayouts& activity_layouts() {
+  static const FileLayouts layouts{
+      "P4.DAT",
+      {19, 4807, 128, {{{{57, 10}}, true}}},
+      {{"activity", "", {{"contact", 10}, {"date", 8}, {"sequence", 1}}, 128,
+        {{"code", 21, 3},
+         {"followup_date", 24, 8},
+         {"followup_code", 32, 3},
+         {"amount", 35, 8, K::f64},
+         {"rep", 43, 3},
+         {"completed_on", 46, 8},
+         {"completed_by", 54, 3},
+         {"company", 57, 10},
+         {"comment", 67, 79, K::cstring}}}}};
+  return layouts;
+}
+
+const FileLayouts& file_parameter_layouts() {
+  static const FileLayouts layouts{
+      "BTPARMS.SYS",
+      {12, 64, 64, {}},
+      {{"file", "", {{"name", 12}}, 64,
+        {{"key_length", 14, 2, K::u16}, {"minimum_length", 16, 2, K::u16}, {"maximum_length", 18, 2, K::u16},
+         {"user_count", 20, 2, K::u16}}}}};
+  return layouts;
+}
+
 const FileLayouts* layouts_for(std::string_view file_name) {
   std::string name = upper_name(base_name(file_name));
   if (name == "PARM.SYS") return &parameter_layouts();
   if (name == "VOLUME.SYS") return &volume_layouts();
   if (name == "P3.DAT") return &code_layouts();
   if (name == "CODES.SYS") return &fixed_code_layouts();
+  if (name == "P4.DAT") return &activity_layouts();
+  if (name == "BTPARMS.SYS") return &file_parameter_layouts();
   return nullptr;
 }
 

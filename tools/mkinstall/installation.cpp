@@ -377,6 +377,19 @@ std::string dump_file(const std::string& path, std::string& error) {
   if (name == "MENU.SYS") return dump_menus(records);
   if (name == "DDB.SYS") return dump_dictionary(records);
   if (const FileLayouts* layouts = layouts_for(name)) return dump_field_records(records, *layouts);
+  if (name == "P1.DAT" || name == "P2.DAT") {
+    // Contact and company records read best through the dictionary beside them.
+    std::vector<Record> dictionary;
+    std::string dictionary_error;
+    {
+      InDirectory in(p.parent_path());
+      store::init_file_table();
+      dictionary_error = read_record_file(name == "P1.DAT" ? "DDB.SYS" : "DCB.SYS", dictionary);
+      store::close_all_files();
+    }
+    for (const Record& d : dictionary)
+      if (!d.key.empty() && d.key[0] == 'f') return dump_through_dictionary(records, d);
+  }
   // Any other record file: each record's key and bytes.
   static const FileLayouts raw{"", {}, {}};
   FileLayouts named = raw;
