@@ -50,6 +50,10 @@ std::vector<std::uint8_t> demo_form_record() {
   state.value_list = "/NY/CA/TX/IL/";
   FieldSpec amount = field("Amount", 13, kDollar, 7, 2, 100);
   FieldSpec count = field("Visits", 14, kInteger, 4, 0, 110);
+  FieldSpec notes = field("Notes", 16, screen::kTypeLinesWindow, 40, 40, 200);
+  notes.lines = 3;
+  FieldSpec groups = field("Groups", 17, kAlphaUpper, 4, 4, 320);
+  groups.lines = 3;
   count.check_kind = screen::kCheckRange;
   count.least = 0;
   count.greatest = 500;
@@ -64,6 +68,8 @@ std::vector<std::uint8_t> demo_form_record() {
       {"Amount", amount},
       {"Visits", count},
       {"Active (Y/N)", field("Active", 15, kLogical, 1, 1, 155)},
+      {"Notes", notes},
+      {"Groups", groups},
   };
   std::string text = box(4, 1, 20, 78) + at(4, 5) + "\x10 Contact card";
   for (const Line& line : lines) text += at(4, line.spec.row) + line.prompt;
