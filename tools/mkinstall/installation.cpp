@@ -79,7 +79,20 @@ std::string check_help_links(const Sources& s) {
       if (i.help.empty()) return "data/menus.txt: expected a help= page for item \"" + i.text + "\" of menu " + m.name;
       if (!has(i.help)) return "data/help.txt: expected a page " + i.help + " (help of item \"" + i.text + "\" of menu " + m.name + ")";
     }
-  for (const FormDef& f : s.forms) {
+  std::vector<FormDef> forms = s.forms;
+  for (const Record& r : s.volume) {
+    // The database entry forms of VOLUME.SYS: the form's data from offset 12 of the record.
+    const RecordLayout* layout = nullptr;
+    for (const RecordLayout& l : volume_layouts().layouts)
+      if (l.form && r.key.substr(0, 2) == l.prefix) layout = &l;
+    if (!layout) continue;
+    FormDef f;
+    f.name = "volume record " + r.key.substr(0, 2);
+    f.record.assign(r.bytes.begin() + 12, r.bytes.end());
+    finish_record(f.record);
+    forms.push_back(std::move(f));
+  }
+  for (const FormDef& f : forms) {
     screen::Form form;
     form.load(f.record);
     for (int k = 1; k <= 10; ++k)
