@@ -23,7 +23,7 @@ int show_help(std::string_view help_id);
 int pick_from_list(const LookupSpec& spec, bytes::Bytes value, std::string_view title, terminal::Key& ending_key);
 
 // Edits a block of lines x width characters with its top left at (top_row, left_column); answers
-// the ending key.
+// the ending key (multi_line_editor.h says how).
 terminal::Key edit_lines(bytes::Bytes text, int lines, int width, int left_column, int top_row);
 
 // Edits a multi-line text (type 16) in a window; answers the ending key.

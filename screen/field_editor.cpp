@@ -80,7 +80,8 @@ Key enter_value(const FieldDescriptor& field, const RecordPointers& records, byt
     case kDate: return enter_date(value, row, column);
     case kPhone: return enter_phone(value, row, column);
     case kTime: return enter_time(value, row, column);
-    case kTypeLinesInPlace: return edit_lines(value, field.lines(), stored_width(field), column, row);
+    case kTypeLinesInPlace:  // a line count of 0 holds one line, as the value's size says
+      return edit_lines(value, std::max(field.lines(), 1), stored_width(field), column, row);
     case kTypeLinesWindow: return notes_window(field, records, row, column);
     default: break;
   }

@@ -267,6 +267,15 @@ TEST_F(MultiLineEditorTest, AFieldOfTypeFifteenIsEditedInPlace) {
   EXPECT_EQ(value(0, 0, 24), "ab      " "  c     " "        ");
   EXPECT_EQ(kit().text(7, 20, 8), "  c     ");
 
+  FieldSpec single = editor_test::text_field(14, 20, 8, 40, kTypeLinesInPlace);
+  single.lines = 0;  // holds one line
+  load_form({notes, outside, single});
+  keys().push_text("z");
+  keys().push(terminal::kEsc);
+  const FieldDescriptor one = form_buffer().field(2);
+  EXPECT_EQ(edit_field(one, records_, one.row(), one.column()), terminal::kEsc);
+  EXPECT_EQ(value(0, 40, 8), "z       ");
+
   keys().push(terminal::kEsc);  // the notice's key
   const FieldDescriptor bad = form_buffer().field(1);
   EXPECT_EQ(edit_field(bad, records_, bad.row(), bad.column()), terminal::kEsc);
