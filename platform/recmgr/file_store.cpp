@@ -399,7 +399,11 @@ std::int16_t FileStore::step_from_batch(int key, bool forward, const KeyBytes& k
 }
 
 std::int16_t FileStore::fill_batch(int key, bool forward, const KeyBytes& k, std::int64_t seq, KeyEntry& out) {
+  const bool continues = batch_.size > 0 && batch_.key == key && batch_.forward == forward &&
+                         batch_.entries[batch_.size - 1].k == k && batch_.entries[batch_.size - 1].seq == seq;
+  const std::size_t wanted = continues ? std::min(kReadAhead, 2 * batch_.wanted) : kFirstReadAhead;
   drop_batch();
+  batch_.size = 0;
   sqlite3_stmt* s = nullptr;
   std::int16_t st = per_key(key, forward ? kBatchAfter : kBatchBefore, s);
   if (st != kOk) return st;
@@ -415,7 +419,7 @@ std::int16_t FileStore::fill_batch(int key, bool forward, const KeyBytes& k, std
     batch_.entries.resize(kReadAhead);
     batch_.rows.resize(kReadAhead);
     std::size_t held = 0;
-    while (n < kReadAhead && held < kReadAheadBytes && (rc = use.step()) == SQLITE_ROW) {
+    while (n < wanted && held < kReadAheadBytes && (rc = use.step()) == SQLITE_ROW) {
       auto* kp = static_cast<const std::uint8_t*>(api().column_blob(s, 0));
       const int kn = api().column_bytes(s, 0);
       if (kp == nullptr || kn != static_cast<int>(keys_[key].length) || api().column_type(s, 3) == SQLITE_NULL) {
@@ -454,6 +458,7 @@ std::int16_t FileStore::fill_batch(int key, bool forward, const KeyBytes& k, std
   batch_.from_k = k;
   batch_.from_seq = seq;
   batch_.size = n;
+  batch_.wanted = wanted;
   batch_.last = 0;
   return kOk;
 }

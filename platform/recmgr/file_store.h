@@ -125,8 +125,11 @@ class FileStore {
   //      transaction bracket drops the batch);
   //   3. the step continues from the batch's starting entry or one of its entries.
   // Locking reads never use it: they must see the record as it stands once locked.
-  // At most this many entries, and no more records once their bytes pass kReadAheadBytes (records
-  // of variable length may be long).
+  // A batch that takes up where the last one ended is twice as long, up to kReadAhead entries;
+  // any other holds kFirstReadAhead, so that reads that jump about (two walks on different keys
+  // of one file by turns, say) do not pay for long batches. No more records are taken once their
+  // bytes pass kReadAheadBytes (records of variable length may be long).
+  static constexpr std::size_t kFirstReadAhead = 8;
   static constexpr std::size_t kReadAhead = 128;
   static constexpr std::size_t kReadAheadBytes = 256 * 1024;
 
@@ -200,6 +203,7 @@ class FileStore {
     KeyBytes from_k;        // the entry the batch continues from
     std::int64_t from_seq = 0;
     std::size_t size = 0;
+    std::size_t wanted = 0;  // the length asked of the last batch
     std::size_t last = 0;   // where the previous answer was found: the next is usually after it
     std::vector<KeyEntry> entries;
     std::vector<std::vector<std::uint8_t>> rows;
