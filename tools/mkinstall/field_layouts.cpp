@@ -53,6 +53,13 @@ const FileLayouts& parameter_layouts() {
           {"printer", "P", {{"name", 6}}, 820,
            {{"status_test", 39, 1}, {"control", 40, 30, K::cstring, 26, 30}}},
           {"port", "x", {{"port", 1}}, 16, {}},
+          {"print_form", "F", {{"name", 6}}, 132,
+           {{"description", 9, 30},
+            {"images", 40, 2, K::i16},
+            {"lines", 42, 2, K::i16},
+            {"characters", 44, 2, K::i16},
+            {"continuous", 46, 1},
+            {"test_pattern", 47, 1}}},
       }};
   return layouts;
 }

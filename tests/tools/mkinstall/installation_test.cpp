@@ -211,6 +211,10 @@ TEST_F(Installation, ParameterRecords) {
   EXPECT_EQ(printer.size(), 820u);
   EXPECT_EQ(bytes::c_text(printer, {40 + 30 * 23, 30}), "\x1B@");
   EXPECT_EQ(store::read_record(parm, "x1"), 0);
+  auto letter = read(parm, "FLETTER");
+  EXPECT_EQ(letter.size(), 132u);
+  EXPECT_EQ(bytes::get_i16(letter, 42), 66);  // lines per page
+  EXPECT_EQ(bytes::text(letter, {46, 1}), "N");  // single sheets
 }
 
 TEST_F(Installation, ControlRecordsOfTheDemoDatabase) {
