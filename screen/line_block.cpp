@@ -137,15 +137,15 @@ bool LineBlock::split(int line, int column) {
   return true;
 }
 
-bool LineBlock::reflow(int line) {
-  if (line < 0 || line >= lines_ || blank(line)) return false;
-  int first = line;
+bool LineBlock::reflow(int around) {
+  if (around < 0 || around >= lines_ || blank(around)) return false;
+  int first = around;
   while (first > 0 && !blank(first - 1)) --first;
-  int last = line;
+  int last = around;
   while (last + 1 < lines_ && !blank(last + 1)) ++last;
 
   std::vector<std::string> words;
-  for (int n = first; n <= last; ++n) add_words(this->line(n), words);
+  for (int n = first; n <= last; ++n) add_words(line(n), words);
   const std::vector<std::string> laid = lay_out(words, static_cast<std::size_t>(width_));
   const int had = last - first + 1;
   const int has = static_cast<int>(laid.size());
