@@ -69,6 +69,16 @@ const char* kComments[] = {
     "Demonstration booked with their office manager.",
 };
 
+// The rep of the first territory whose bounds hold the postal code, each bound compared over its
+// own length; empty when none does.
+std::string territory_rep(const std::vector<DemoSettings::Territory>& table, const std::string& postal_code) {
+  for (const auto& t : table) {
+    if (t.low.empty()) break;
+    if (postal_code.compare(0, t.low.size(), t.low) >= 0 && postal_code.compare(0, t.high.size(), t.high) <= 0) return t.rep;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string record_number(int n) {
@@ -169,7 +179,8 @@ DemoRecords make_demo_records(const DemoSettings& s) {
     if (seq.below(4) == 0) put(c::kAddress + c::kAddressWidth, c::kAddressWidth, "Suite " + std::to_string(100 + seq.below(800)));
     put(c::kCity, 20, city.name);
     put(c::kState, 2, city.state);
-    put(c::kPostalCode, 10, city.zip3 + digits(seq, 2));
+    const std::string postal_code = city.zip3 + digits(seq, 2);
+    put(c::kPostalCode, 10, postal_code);
     // The 555-01xx numbers are reserved for fiction and reach nobody.
     const std::string area = std::to_string(200 + seq.below(780));
     put(c::kPhone, 20, area + "55501" + digits(seq, 2));
@@ -182,7 +193,8 @@ DemoRecords make_demo_records(const DemoSettings& s) {
     put(c::kLastName, 20, last);
     put(c::kSalutation, 30, seq.below(2) ? "Dear " + first : "Dear " + prefix + " " + last);
     if (!private_person) put(c::kTitle, 30, seq.pick(s.titles));
-    const std::string rep = seq.pick(s.reps);
+    std::string rep = seq.pick(s.reps);
+    if (std::string by_territory = territory_rep(s.territories, postal_code); !by_territory.empty()) rep = by_territory;
     put(c::kRep, 4, rep);
     put(c::kCountry, 2, "US");
     if (!private_person && seq.below(2) == 0) put(c::kFax, 20, area + "55501" + digits(seq, 2));

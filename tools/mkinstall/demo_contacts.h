@@ -54,6 +54,12 @@ struct DemoSettings {
     std::string name, state, zip3;
   };
   std::vector<City> cities;
+  // The database's territory table: a contact whose postal code falls in a range gets its rep,
+  // as a new contact typed on the screen would. Filled by the builder from VOLUME.SYS.
+  struct Territory {
+    std::string low, high, rep;
+  };
+  std::vector<Territory> territories;
 };
 
 std::optional<SourceError> parse_demo_settings(const Source& source, DemoSettings& out);

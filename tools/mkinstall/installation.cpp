@@ -209,6 +209,13 @@ std::string write_all(Sources& s) {
   auto write = [&](std::string_view path, const FileShape& shape, const std::vector<Record>& records) {
     if (bad.empty()) bad = write_record_file(path, shape, records);
   };
+  std::string territory_key = "41" + std::string(kDemoDatabase);
+  territory_key.resize(12, ' ');
+  for (const Record& r : s.volume)
+    if (r.key == territory_key)
+      for (std::size_t at = 14; at + 24 <= r.bytes.size(); at += 24)
+        s.demo.territories.push_back({std::string(bytes::text(r.bytes, {at, 10})), std::string(bytes::text(r.bytes, {at + 10, 10})),
+                                      std::string(bytes::text(r.bytes, {at + 20, 3}))});
   DemoRecords demo = make_demo_records(s.demo);
   set_last_number(s.volume, demo.last_number);
 

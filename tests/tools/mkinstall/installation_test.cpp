@@ -12,6 +12,7 @@
 #include "platform/recmgr/recmgr.h"
 #include "screen/dictionary_layout.h"
 #include "screen/form_record.h"
+#include "store/create_file.h"
 #include "store/file_parameter_record.h"
 #include "store/record_file.h"
 #include "tests/tools/mkinstall/installation_fixture.h"
@@ -285,6 +286,9 @@ TEST_F(Installation, ContactsAndTheirActivities) {
   for (const auto& c : contacts) {
     names.insert(std::string(bytes::text(c, {199, 15})) + " " + std::string(bytes::text(c, {215, 20})));
     EXPECT_EQ(bytes::text(c, {363, 2}), "US");
+    // The territory table of the database gave each contact its rep by postal code.
+    const char zip = bytes::text(c, {154, 10})[0];
+    EXPECT_EQ(bytes::text(c, {325, 4}), zip < '4' ? "JMS" : zip < '7' ? "RBK" : "TLW") << bytes::text(c, {154, 10});
     EXPECT_EQ(bytes::text(c, {164, 20}).size(), 10u);  // ten digits of a national number
     std::string number(bytes::raw_text(c, {2, 10}));
     auto acts = read_all(p4, 0, number);
@@ -397,8 +401,20 @@ TEST(InstallationBuild, ARebuildKeepsTheDatabasesUnlessAskedToReplaceThem) {
     ASSERT_EQ(store::write_record(file, "         1", rec), 0);
     store::close_all_files();
   }
+  {
+    // The logon log, which the program makes itself and registers in BTPARMS.SYS.
+    InDir in(dir.path() / "inst");
+    ASSERT_EQ(store::create_file("LOG.KW3", 4, 128, 128), 0);
+  }
   replace_line(data / "messages.txt", "0007 Please wait...", "0007 One moment, please...");
   ASSERT_EQ(build_installation(o), "");
+  {
+    InDir in(dir.path() / "inst");
+    store::init_file_table();
+    int log = 0;
+    EXPECT_EQ(store::open_file(log, "LOG.KW3", recmgr::kOpenNormal), 0);  // still registered
+    store::close_all_files();
+  }
   EXPECT_EQ(company_of_contact_1(dir.path() / "inst"), "Changed By The Office");
   std::string error;
   std::string messages = dump_file((dir.path() / "inst" / "MESSAGES.SYS").string(), error);
