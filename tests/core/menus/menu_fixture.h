@@ -18,6 +18,7 @@
 #include "core/menu_services.h"
 #include "core/session_state.h"
 #include "screen/messages.h"
+#include "store/check_io.h"
 #include "tests/screen/output/screen_test_kit.h"
 #include "tests/store/store_fixture.h"
 
@@ -122,10 +123,20 @@ class RecordingServices : public core::MenuServices {
   }
 };
 
+// A fatal record error would end the test program with status 0, which reads as a pass; it is
+// counted instead, and a test with one fails.
+inline int& fatal_io_errors() {
+  static int count = 0;
+  return count;
+}
+inline void count_fatal_io_error(int) { ++fatal_io_errors(); }
+
 class MenuFixture : public store_test::StoreFixture {
  protected:
   void SetUp() override {
     StoreFixture::SetUp();
+    fatal_io_errors() = 0;
+    store::set_exit_function(count_fatal_io_error);
     create("MENU.SYS", 20, 2400, 22);
     create("HELP.SYS", 6, 1000, 8);
     create("VOLUME.SYS", 12, 512, 14);
@@ -145,8 +156,18 @@ class MenuFixture : public store_test::StoreFixture {
     codes_menu("DEMO      ");
   }
   void TearDown() override {
+    EXPECT_EQ(fatal_io_errors(), 0) << "a record operation failed fatally";
+    store::set_exit_function(nullptr);
+    // The message file stays open between lookups; the fixture's file table is not initialised,
+    // so close_all_files would not close it.
+    close_open_files();
     kit_.reset();
     StoreFixture::TearDown();
+  }
+
+  static void close_open_files() {
+    for (int n = store::kFirstFileNumber; n <= store::kLastFileNumber; ++n)
+      if (store::file_block(n) != nullptr) store::close_file(n);
   }
 
   void put(std::string_view file, const Record& rec, std::size_t key_length) {
@@ -193,7 +214,7 @@ class MenuFixture : public store_test::StoreFixture {
       return core::run_menus(session, services, first_entry, highlighted);
     } catch (const ScriptRanOut&) {
       // The call never ended, so its files are still open (read-only, for MENU.SYS).
-      store::close_all_files();
+      close_open_files();
       return -1;
     }
   }

@@ -501,3 +501,56 @@ TEST_F(MenuProcessorTest, FullMenusAreNotTailoredPastTheBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random menu records and random keys: whatever the bytes, the menus neither crash nor read
+// outside a record (the sanitizers watch), and every call either ends or waits for a key.
+TEST_F(MenuProcessorTest, RandomMenuRecordsAndKeysNeverCrash) {
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  const terminal::Key pool[] = {k::kEnter, k::kEsc,  k::kTab,  k::kShiftTab, k::kLeft,     k::kRight, k::kUp,
+                                k::kDown,  k::kHome, k::kEnd,  k::kPgUp,     k::kPgDn,     k::kF1,    k::kF10,
+                                'a',       'M',      'x',      '1',          k::kShiftF1,  ' ',       'S'};
+  for (int round = 0; round < 40; ++round) {
+    for (const char* name : {"MAIN", "SUB", "DEEP"}) {
+      const std::size_t length = 22 + next() % 1800;
+      menu_test::Record rec(length);
+      for (std::uint8_t& b : rec) b = static_cast<std::uint8_t>(next());
+      // A length word of the record or less: the record file layer refuses a longer one.
+      bytes::put_u16(rec, 0, static_cast<std::uint16_t>(next() % 2 ? length : next() % (length + 1)));
+      std::string key(name);
+      key.resize(10, ' ');
+      key.resize(20, '\0');
+      std::memcpy(rec.data() + 2, key.data(), key.size());
+      // Most menus are reachable (no password, level 0, a count near their items), some items open
+      // the others, and item texts begin with letters the hot keys may hit.
+      if (round % 4 != 0) {
+        bytes::set_text(rec, core::menu_rec::password, "");
+        bytes::put_i16(rec, core::menu_rec::kAccessLevel, 0);
+        const int items = (static_cast<int>(length) - 70) / 54;
+        bytes::put_i16(rec, core::menu_rec::kItemCount, static_cast<std::int16_t>(items + static_cast<int>(next() % 7) - 3));
+      }
+      for (std::size_t at = core::menu_rec::kFirstItem; at < rec.size(); at += core::menu_rec::kItemSize)
+        rec[at] = static_cast<std::uint8_t>("AMSXamsx"[next() % 8]);
+      for (std::size_t at = core::menu_rec::kFirstItem + core::menu_item_rec::action.offset; at + 11 <= rec.size();
+           at += core::menu_rec::kItemSize) {
+        if (next() % 3 != 0) continue;
+        std::string action = next() % 2 ? "^SUB" : "^DEEP";
+        action.resize(11, ' ');
+        std::memcpy(rec.data() + at, action.data(), action.size());
+      }
+      raw_menu(rec);
+    }
+    words(static_cast<int>(next() % 40) - 5, static_cast<int>(next() % 40) - 5, static_cast<int>(next() % 40),
+          static_cast<int>(next() % 3) - 1);
+    for (int i = 0; i < 30; ++i) keys({pool[next() % (sizeof pool / sizeof pool[0])]});
+    const int result = run();
+    EXPECT_TRUE(result == -1 || result == 0 || result == 1) << round;
+  }
+}
+
+}  // namespace
