@@ -381,15 +381,12 @@ std::string dump_file(const std::string& path, std::string& error) {
     }
     return dump_collating(std::vector<std::uint8_t>(data.begin(), data.end()), error);
   }
-  std::vector<Record> records;
-  {
-    std::error_code ec;
-    InDirectory in(p.parent_path());
-    store::set_user_count(1);
-    store::init_file_table();
-    error = read_record_file(p.filename().string(), records);
-    store::close_all_files();
+  if (!fs::is_regular_file(p)) {
+    error = p.string() + ": expected a file";
+    return {};
   }
+  std::vector<Record> records;
+  error = read_any_record_file(p.string(), records);
   if (!error.empty()) return {};
   if (name == "MESSAGES.SYS") return dump_messages(records);
   if (name == "HELP.SYS") return dump_help(records);
@@ -400,13 +397,8 @@ std::string dump_file(const std::string& path, std::string& error) {
   if (name == "P1.DAT" || name == "P2.DAT") {
     // Contact and company records read best through the dictionary beside them.
     std::vector<Record> dictionary;
-    std::string dictionary_error;
-    {
-      InDirectory in(p.parent_path());
-      store::init_file_table();
-      dictionary_error = read_record_file(name == "P1.DAT" ? "DDB.SYS" : "DCB.SYS", dictionary);
-      store::close_all_files();
-    }
+    const fs::path dictionary_path = p.parent_path() / (name == "P1.DAT" ? "DDB.SYS" : "DCB.SYS");
+    if (fs::exists(dictionary_path)) read_any_record_file(dictionary_path.string(), dictionary);
     for (const Record& d : dictionary)
       if (!d.key.empty() && d.key[0] == 'f') return dump_through_dictionary(records, d);
   }

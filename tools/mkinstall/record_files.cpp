@@ -140,4 +140,46 @@ std::string read_record_file(std::string_view path, std::vector<Record>& out) {
   return problem;
 }
 
+std::string read_any_record_file(std::string_view path, std::vector<Record>& out) {
+  out.clear();
+  recmgr::PositionBlock pos{};
+  std::vector<std::uint8_t> key = store::path_key(path);
+  std::uint16_t length = 0;
+  std::int16_t status = store::record_manager_call(recmgr::kOpen, pos, {}, length, key, recmgr::kOpenReadOnly);
+  if (status == recmgr::kNotARecordFile) return std::string(path) + " is not a record file";
+  if (status != 0) return failure("open", path, status);
+  std::vector<std::uint8_t> form(store::file_spec::kStatBufferSize);
+  std::array<std::uint8_t, recmgr::kMaxKeyLength> key_buffer{};
+  length = static_cast<std::uint16_t>(form.size());
+  status = store::record_manager_call(recmgr::kStat, pos, form, length, key_buffer, 0);
+  recmgr::FileSpec spec;
+  if (status == 0) {
+    form.resize(length);
+    status = recmgr::decode_file_spec(form, spec);
+  }
+  std::string problem;
+  if (status != 0) problem = failure("stat", path, status);
+  const std::size_t key_length = spec.keys.empty() ? 0 : spec.keys[0].total_length();
+  // Records are at most 65535 bytes: the length word says so.
+  std::vector<std::uint8_t> buffer(0xFFFF);
+  for (std::int16_t op = recmgr::kGetFirst; problem.empty(); op = recmgr::kGetNext) {
+    length = static_cast<std::uint16_t>(buffer.size());
+    status = store::record_manager_call(op, pos, buffer, length, key_buffer, 0);
+    if (status == recmgr::kEndOfFile) break;
+    if (status != 0) {
+      problem = failure("read", path, status);
+      break;
+    }
+    Record r;
+    const std::size_t size = std::min<std::size_t>(length, std::max<std::size_t>(2, bytes::record_length_word(buffer)));
+    r.bytes.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size));
+    r.key.assign(reinterpret_cast<const char*>(key_buffer.data()), key_length);
+    out.push_back(std::move(r));
+  }
+  std::array<std::uint8_t, 1> unused{};
+  length = 0;
+  store::record_manager_call(recmgr::kClose, pos, {}, length, unused, 0);
+  return problem;
+}
+
 }  // namespace mkinstall

@@ -48,6 +48,11 @@ std::string write_record_file(std::string_view path, const FileShape& shape, con
 // what failed.
 std::string read_record_file(std::string_view path, std::vector<Record>& out);
 
+// The same, read straight from the record manager: for any record file, whether or not a
+// BTPARMS.SYS registers it (a file copied from elsewhere, an order file). Answers an empty text,
+// "not a record file" for a file of another kind, or what failed.
+std::string read_any_record_file(std::string_view path, std::vector<Record>& out);
+
 // A record's bytes with its length word set to its size.
 void finish_record(std::vector<std::uint8_t>& bytes);
 
