@@ -146,8 +146,6 @@ Record volume_form_record(const FormDef& form) {
   return r;
 }
 
-std::string hex(std::string_view data) { return quoted(data); }
-
 }  // namespace
 
 const RecordLayout* find_layout(const FileLayouts& layouts, std::string_view name) {
@@ -280,7 +278,7 @@ std::string dump_field_records(const std::vector<Record>& records, const FileLay
     std::size_t used = layout ? layout->prefix.size() : 0;
     for (const KeyPart& k : layout ? layout->key_parts : std::vector<KeyPart>{}) used += k.width;
     if (!layout || key.size() > used || key.substr(0, layout->prefix.size()) != layout->prefix) {
-      out += "\nrecord raw " + quoted(key) + " " + hex(std::string_view(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size())) + "\n";
+      out += "\nrecord raw " + quoted(key) + " " + quoted(std::string_view(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size())) + "\n";
       continue;
     }
     out += "\nrecord " + std::string(layout->name);

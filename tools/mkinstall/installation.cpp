@@ -236,9 +236,13 @@ std::string write_all(Sources& s) {
   FileShape activities{static_cast<int>(activity_rec::kKeyLength), static_cast<int>(activity_rec::kMaximum),
                        static_cast<int>(activity_rec::kMinimum), {{{{static_cast<int>(activity_rec::kCompany), 10}}, true}}};
   write(db + "P4.DAT", activities, demo.activities);
-  write(db + "P5.DAT", {7, 4096, 16, {}}, {});
-  write(db + "P6.DAT", {9, 4096, 16, {}}, {});
-  write(db + "P7.DAT", {12, 4096, 16, {}}, {});
+  // The definition and task files start empty. Their lengths are those of their largest and
+  // smallest records: definition headers of 190 (imports) to 704 bytes; definition bodies of 200
+  // (export field choices) to 13310 bytes (a report layout); task records of 132 bytes (a DOS
+  // step) up to a contact record image + 214 (an update step).
+  write(db + "P5.DAT", {7, 704, 190, {}}, {});
+  write(db + "P6.DAT", {9, 13310, 200, {}}, {});
+  write(db + "P7.DAT", {12, static_cast<int>(contact_rec::kMaximum) + 214, 132, {}}, {});
   return bad;
 }
 
