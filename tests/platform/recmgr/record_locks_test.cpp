@@ -118,6 +118,21 @@ TEST_F(RecordLocksTest, TwoHandlesOfOneProcessExcludeEachOther) {
   EXPECT_EQ(a.get(kLockEqual, 0, "0002"), recmgr::kRecordInUse);
   EXPECT_EQ(b.unlock(), 0);
 
+  // A locking walk: each step locks its record and gives up the one before.
+  ASSERT_EQ(a.get(recmgr::kGetFirst + recmgr::kSingleNoWaitLockBias, 0), 0);
+  EXPECT_EQ(a.rec_text(0, 4), "0001");
+  ASSERT_EQ(a.get(recmgr::kGetNext + recmgr::kSingleNoWaitLockBias, 0), 0);
+  EXPECT_EQ(a.rec_text(0, 4), "0002");
+  EXPECT_EQ(b.get(kLockEqual, 0, "0001"), 0);
+  EXPECT_EQ(b.get(kLockEqual, 0, "0002"), recmgr::kRecordInUse);
+  // A step onto a record another handle holds answers 84 and leaves the cursor where it was.
+  EXPECT_EQ(b.get(kLockEqual, 0, "0003"), 0);
+  EXPECT_EQ(a.get(recmgr::kGetNext + recmgr::kSingleNoWaitLockBias, 0), recmgr::kRecordInUse);
+  ASSERT_EQ(b.unlock(), 0);
+  ASSERT_EQ(a.get(recmgr::kGetNext + recmgr::kSingleNoWaitLockBias, 0), 0);
+  EXPECT_EQ(a.rec_text(0, 4), "0003");
+  ASSERT_EQ(a.get(kLockEqual, 0, "0001"), 0);
+
   // Unlock, Close and Reset each release what the handle held.
   ASSERT_EQ(a.unlock(), 0);
   EXPECT_EQ(b.get(kLockEqual, 0, "0001"), 0);
