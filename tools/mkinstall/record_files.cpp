@@ -88,6 +88,16 @@ std::string write_record_file(std::string_view path, const FileShape& shape, con
   int file = 0;
   status = store::open_file(file, path, recmgr::kOpenNormal);
   if (status != 0) return failure("open", path, status);
+  // One bulk transaction for the whole file: a file is written completely or not at all, and
+  // in one commit rather than one a record.
+  recmgr::PositionBlock no_file{};
+  std::array<std::uint8_t, 1> unused{};
+  std::uint16_t no_data = 0;
+  status = store::record_manager_call(recmgr::kBeginTransaction, no_file, {}, no_data, unused, 0);
+  if (status != 0) {
+    store::close_file(file);
+    return failure("begin the transaction for", path, status);
+  }
   std::string problem;
   for (const Record& r : records) {
     if (r.bytes.size() > static_cast<std::size_t>(shape.maximum_length)) {
@@ -106,6 +116,10 @@ std::string write_record_file(std::string_view path, const FileShape& shape, con
       break;
     }
   }
+  no_data = 0;
+  status = store::record_manager_call(problem.empty() ? recmgr::kEndTransaction : recmgr::kAbortTransaction, no_file,
+                                      {}, no_data, unused, 0);
+  if (problem.empty() && status != 0) problem = failure("commit", path, status);
   status = store::close_file(file);
   if (problem.empty() && status != 0) problem = failure("close", path, status);
   return problem;

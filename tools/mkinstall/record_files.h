@@ -7,7 +7,8 @@
 // create_file registered, and the further keys are added with the same collating sequence.
 //
 // Records are written through write_record, one by one, into the file opened in normal mode, so
-// every record passes the same checks as a record the programs write.
+// every record passes the same checks as a record the programs write; one bulk transaction holds
+// them all, so that a file is written whole or not at all. A key given twice is refused.
 #pragma once
 
 #include <cstdint>

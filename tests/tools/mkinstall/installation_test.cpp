@@ -16,6 +16,8 @@
 #include "store/file_parameter_record.h"
 #include "store/record_file.h"
 #include "tests/tools/mkinstall/installation_fixture.h"
+#include "tools/mkinstall/collating_source.h"
+#include "tools/mkinstall/record_files.h"
 
 namespace mkinstall::testing {
 namespace {
@@ -424,6 +426,34 @@ TEST(InstallationBuild, ARebuildKeepsTheDatabasesUnlessAskedToReplaceThem) {
   ASSERT_EQ(build_installation(o), "");
   EXPECT_NE(company_of_contact_1(dir.path() / "inst"), "Changed By The Office");
   EXPECT_EQ(company_of_contact_1(dir.path() / "inst.previous-1"), "Changed By The Office");
+}
+
+TEST(InstallationBuild, AFileIsWrittenWholeOrNotAtAll) {
+  TempDir dir;
+  Collating identity;
+  for (int b = 0; b < 256; ++b) identity.map[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(b);
+  const std::vector<std::uint8_t> sequence = collating_file(identity);
+  std::ofstream(dir.path() / "UPPER.ALT", std::ios::binary)
+      .write(reinterpret_cast<const char*>(sequence.data()), static_cast<std::streamsize>(sequence.size()));
+  InDir in(dir.path());
+  store::set_user_count(1);
+  store::init_file_table();
+  auto record = [](std::string key, std::uint8_t fill) {
+    Record r{key, std::vector<std::uint8_t>(20, fill)};
+    std::copy(key.begin(), key.end(), r.bytes.begin() + 2);
+    finish_record(r.bytes);
+    return r;
+  };
+  const FileShape shape{4, 64, 16, {}};
+  std::string error = write_record_file("TWICE.DAT", shape, {record("0001", 1), record("0002", 2), record("0001", 3)});
+  EXPECT_NE(error.find("key 0001 given twice"), std::string::npos) << error;
+  std::vector<Record> left;
+  EXPECT_EQ(read_record_file("TWICE.DAT", left), "");
+  EXPECT_TRUE(left.empty());
+  EXPECT_EQ(write_record_file("ONCE.DAT", shape, {record("0001", 1), record("0002", 2)}), "");
+  EXPECT_EQ(read_record_file("ONCE.DAT", left), "");
+  EXPECT_EQ(left.size(), 2u);
+  store::close_all_files();
 }
 
 TEST(InstallationBuild, TheSampleDataIsTheSameOnEveryBuild) {
