@@ -2,11 +2,13 @@
 // back, and the texts it cannot edit.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "editor_fixture.h"
 #include "screen/entry_windows.h"
+#include "screen/field_value.h"
 #include "screen/form_drawing.h"
 #include "screen/form_values.h"
 #include "screen/regions.h"
@@ -147,6 +149,49 @@ TEST_F(NotesWindowTest, WithoutMemoryForTheWindowNothingIsEdited) {
   EXPECT_EQ(kit().row(3), "");
   EXPECT_EQ(form_buffer().label(10).substr(0, 4), "Save");
   EXPECT_EQ(keys().overruns(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Random descriptors and random keys: the window never writes outside the text it edits, whatever
+// the descriptor's lines and width say.
+TEST_F(NotesWindowTest, RandomDescriptorsNeverWriteOutsideTheirText) {
+  const Key script[] = {Key{'a'}, Key{'b'}, Key{' '}, Key{'.'}, Key{'Q'}, terminal::kEnter, terminal::kTab,
+                        terminal::kShiftTab, terminal::kBackspace, terminal::kDel, terminal::kIns, terminal::kAltS,
+                        terminal::kAltJ, terminal::kUp, terminal::kDown, terminal::kLeft, terminal::kRight};
+  constexpr int kScriptKeys = sizeof(script) / sizeof(script[0]);
+  std::mt19937 random(20261222);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  for (int round = 0; round < 150; ++round) {
+    SCOPED_TRACE(round);
+    FieldSpec f = editor_test::text_field(pick(0, 24), pick(0, 79), pick(0, 90), pick(0, 230), kTypeLinesWindow);
+    f.width = pick(0, 90);
+    f.lines = pick(0, 30);
+    f.record_number = pick(0, 5);
+    load_form({f});
+    for (std::size_t r = 0; r < buffers_.size(); ++r)
+      for (std::size_t i = 0; i < buffers_[r].size(); ++i) buffers_[r][i] = static_cast<std::uint8_t>(i * 7 + r);
+    const auto before = buffers_;
+    const FieldDescriptor field = form_buffer().field(0);
+    const bytes::Bytes text = form_value(field, records_);
+    const std::uint8_t* begin = text.data();
+    const std::uint8_t* end = text.data() + text.size();
+
+    for (int n = pick(0, 40); n > 0; --n) keys().push(script[pick(0, kScriptKeys - 1)]);
+    keys().push({terminal::kEsc, terminal::kEsc});
+    notes_window(field, records_, field.row(), field.column());
+
+    for (std::size_t r = 0; r < buffers_.size(); ++r)
+      for (std::size_t i = 0; i < buffers_[r].size(); ++i) {
+        const std::uint8_t* at = &buffers_[r][i];
+        if (text.empty() || at < begin || at >= end) {
+          ASSERT_EQ(buffers_[r][i], before[r][i]) << "record " << r << " byte " << i;
+        }
+      }
+    while (!keys().done()) keys().read_key();
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // whose occurrences run past their record.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,62 @@ TEST_F(RepeatWindowTest, TheFormEditorOpensTheWindowForARepeatingField) {
   EXPECT_EQ(current, 1);
   EXPECT_EQ(occurrences(), (Values{"Q", "", ""}));
   EXPECT_EQ(keys().overruns(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Random descriptors and random keys: the window never writes outside the occurrences that lie
+// inside the record, whatever the descriptor says.
+TEST_F(RepeatWindowTest, RandomDescriptorsNeverWriteOutsideTheirOccurrences) {
+  // Not dates and times: their entries do not end on a part-typed value they refuse, and Esc
+  // would not get a script out of them.
+  const int types[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 14, 92};
+  const Key script[] = {Key{'a'}, Key{'7'}, Key{' '}, terminal::kEnter, terminal::kTab, terminal::kShiftTab,
+                        terminal::kF2, terminal::kF4, terminal::kDel, terminal::kIns, terminal::kUp, terminal::kDown,
+                        terminal::kHome, terminal::kEnd, terminal::kLeft, terminal::kRight, terminal::kF7,
+                        terminal::kPgUp};
+  std::mt19937 random(20261222);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  for (int round = 0; round < 150; ++round) {
+    SCOPED_TRACE(round);
+    FieldSpec f = codes(pick(0, 60), pick(2, 40), pick(0, 79));
+    f.type = types[pick(0, 13)];
+    f.width = pick(0, 60);
+    f.value_offset = pick(0, 230);
+    f.record_number = pick(0, 5);
+    f.check_kind = pick(0, 7);
+    f.lookup = {"NOSUCH.DAT", "1", pick(0, 300), pick(0, 60), pick(0, 30), pick(0, 90)};
+    f.value_list = "/A/B/";
+    f.greatest = 10;
+    load_form({f});
+    for (std::size_t r = 0; r < buffers_.size(); ++r)
+      for (std::size_t i = 0; i < buffers_[r].size(); ++i) buffers_[r][i] = static_cast<std::uint8_t>(i * 7 + r);
+    const FieldDescriptor field = form_buffer().field(0);
+    for (int k = 0; k < field.lines(); ++k) set_empty_value(field, form_value(field, records_, k));
+    const auto before = buffers_;
+
+    // The bytes the window may change: its occurrences inside the record.
+    std::vector<bool> allowed(buffers_[0].size() * buffers_.size(), false);
+    for (int k = 0; k < field.lines(); ++k) {
+      const bytes::Bytes v = form_value(field, records_, k);
+      if (v.empty()) break;
+      const auto r = static_cast<std::size_t>(field.record_number());
+      const auto at = static_cast<std::size_t>(v.data() - buffers_[r].data());
+      for (std::size_t i = 0; i < v.size(); ++i) allowed[r * buffers_[r].size() + at + i] = true;
+    }
+    for (int n = pick(0, 25); n > 0; --n) keys().push(script[pick(0, 17)]);
+    keys().push({terminal::kEsc, terminal::kEsc});
+    repeat_window(field, records_, field.row(), field.column());
+
+    for (std::size_t r = 0; r < buffers_.size(); ++r)
+      for (std::size_t i = 0; i < buffers_[r].size(); ++i)
+        if (!allowed[r * buffers_[r].size() + i]) {
+          ASSERT_EQ(buffers_[r][i], before[r][i]) << "record " << r << " byte " << i;
+        }
+    while (!keys().done()) keys().read_key();  // what the window left of the script
+  }
 }
 
 }  // namespace
