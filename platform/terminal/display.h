@@ -5,6 +5,8 @@
 // into keys is the key decoder's job, so a backend never interprets escape sequences. suspend() hands
 // the terminal to a program the system runs and resume() takes it back and redraws everything.
 //
+// A wait for input also ends, with kTimeout, when a termination signal arrives (termination.h).
+//
 // Two backends exist: the ncurses one for a real terminal and a headless one for tests.
 #pragma once
 
@@ -23,7 +25,8 @@ struct TerminalSize {
 enum class InputStatus {
   kData,     // bytes were appended
   kTimeout,  // nothing came in time
-  kClosed,   // the input is gone (terminal hung up, script exhausted): nothing will ever come
+  kClosed,   // the input is gone (a test's script exhausted): nothing will ever come
+  kHungUp,   // the terminal hung up: nothing will ever come, and the session must end
 };
 
 class Display {

@@ -15,11 +15,18 @@ void HeadlessDisplay::present(const Screen& screen) {
 }
 
 InputStatus HeadlessDisplay::read_input(std::string& bytes, int) {
+  if (hung_up_) return InputStatus::kHungUp;
   if (script_.empty()) return InputStatus::kClosed;
-  std::optional<std::string> next = std::move(script_.front());
+  Arrival next = std::move(script_.front());
   script_.pop_front();
-  if (!next) return InputStatus::kTimeout;
-  bytes += *next;
+  switch (next.kind) {
+    case Arrival::Kind::kPause: return InputStatus::kTimeout;
+    case Arrival::Kind::kHangUp:
+      hung_up_ = true;
+      return InputStatus::kHungUp;
+    case Arrival::Kind::kBytes: break;
+  }
+  bytes += next.bytes;
   return InputStatus::kData;
 }
 
@@ -35,7 +42,7 @@ void HeadlessDisplay::resume() {
 }
 
 void HeadlessDisplay::push_bytes(std::string_view bytes) {
-  if (!bytes.empty()) script_.emplace_back(std::string(bytes));
+  if (!bytes.empty()) script_.push_back({Arrival::Kind::kBytes, std::string(bytes)});
 }
 
 void HeadlessDisplay::push_key(Key key) {
@@ -49,7 +56,9 @@ void HeadlessDisplay::push_keys(std::initializer_list<Key> keys) {
 
 void HeadlessDisplay::push_text(std::string_view utf8) { push_bytes(utf8); }
 
-void HeadlessDisplay::push_pause() { script_.emplace_back(std::nullopt); }
+void HeadlessDisplay::push_pause() { script_.push_back({Arrival::Kind::kPause, {}}); }
+
+void HeadlessDisplay::push_hang_up() { script_.push_back({Arrival::Kind::kHangUp, {}}); }
 
 std::string HeadlessDisplay::text(int row, int column, int width) const {
   std::string out;

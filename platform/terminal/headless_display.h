@@ -4,13 +4,13 @@
 // terminal backend would have sent, and plays scripted input: every push queues one arrival of
 // bytes, and each read_input hands out one arrival, so a test decides exactly which bytes come
 // together and where the pauses fall. Reads never wait. When the script is used up the input is
-// closed, so a program under test that keeps reading ends instead of hanging.
+// closed, so a program under test that keeps reading ends instead of hanging. A scripted hang-up
+// answers kHungUp, as a real terminal's display does when its terminal goes away, from then on.
 #pragma once
 
 #include <cstddef>
 #include <deque>
 #include <initializer_list>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +38,7 @@ class HeadlessDisplay final : public Display {
   void push_keys(std::initializer_list<Key> keys);
   void push_text(std::string_view utf8);  // typed as one arrival
   void push_pause();                      // one read that times out
+  void push_hang_up();                    // the terminal goes away
   bool input_pending() const { return !script_.empty(); }
 
   void set_size(TerminalSize size) { size_ = size; }
@@ -59,7 +60,12 @@ class HeadlessDisplay final : public Display {
   TerminalSize size_;
   ScreenMirror shown_;
   Cursor cursor_;
-  std::deque<std::optional<std::string>> script_;  // nullopt: a pause
+  struct Arrival {
+    enum class Kind { kBytes, kPause, kHangUp } kind;
+    std::string bytes;
+  };
+  std::deque<Arrival> script_;
+  bool hung_up_ = false;  // the script reached its hang-up
   std::size_t presents_ = 0, cells_sent_ = 0, last_cells_sent_ = 0;
   int bells_ = 0, suspends_ = 0;
   bool suspended_ = false;

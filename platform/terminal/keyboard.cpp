@@ -5,11 +5,28 @@
 #include <limits>
 
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/termination.h"
 
 namespace terminal {
 
 void Keyboard::present() {
   if (screen_) display_.present(*screen_);
+}
+
+void Keyboard::note(InputStatus status) {
+  if (status == InputStatus::kClosed || status == InputStatus::kHungUp) closed_ = true;
+  if (status == InputStatus::kHungUp) hung_up_ = true;
+}
+
+bool Keyboard::ending() {
+  if (ended_) return true;
+  TerminationCause cause = TerminationCause::kTerminalLost;
+  if (!take_termination_signal(cause) && !hung_up_) return false;
+  // Marked first: whatever the handler reads (a message's key, say) answers Esc at once instead of
+  // running the handler again.
+  ended_ = true;
+  run_termination_handler(cause, display_);
+  return true;
 }
 
 std::optional<Key> Keyboard::take_key() {
@@ -19,7 +36,8 @@ std::optional<Key> Keyboard::take_key() {
     if (d.result == DecodeResult::kIncomplete) {
       // The start of a sequence: give the rest esc_timeout to arrive.
       const InputStatus s = display_.read_input(pending_, static_cast<int>(esc_timeout_.count()));
-      if (s == InputStatus::kClosed) closed_ = true;
+      note(s);
+      if (ending()) return std::nullopt;
       if (s != InputStatus::kData) at_end = true;
       continue;
     }
@@ -31,11 +49,13 @@ std::optional<Key> Keyboard::take_key() {
 }
 
 bool Keyboard::key_ready() {
+  if (ending()) return true;
   present();
   if (ready_) return true;
-  if (!closed_ && display_.read_input(pending_, 0) == InputStatus::kClosed) closed_ = true;
+  if (!closed_) note(display_.read_input(pending_, 0));
+  if (ending()) return true;
   ready_ = take_key();
-  return ready_.has_value();
+  return ready_.has_value() || ended_;
 }
 
 int Keyboard::remaining_ms(std::optional<Clock::time_point> deadline) const {
@@ -45,6 +65,7 @@ int Keyboard::remaining_ms(std::optional<Clock::time_point> deadline) const {
 }
 
 Key Keyboard::wait_key(std::optional<Clock::time_point> deadline) {
+  if (ending()) return kEsc;
   present();
   while (true) {
     if (ready_) {
@@ -53,10 +74,12 @@ Key Keyboard::wait_key(std::optional<Clock::time_point> deadline) {
       return k;
     }
     if (auto k = take_key()) return *k;
+    if (ending()) return kEsc;
     if (closed_) return kNoKey;
     // With the deadline already past this still looks once, so that a key typed meanwhile counts.
     const InputStatus s = display_.read_input(pending_, remaining_ms(deadline));
-    if (s == InputStatus::kClosed) closed_ = true;
+    note(s);
+    if (ending()) return kEsc;
     // The display waited the time that was left: the deadline has come. (A display that cannot
     // wait, the headless one, answers a scripted pause this way.)
     if (s == InputStatus::kTimeout && deadline) return kNoKey;

@@ -7,8 +7,11 @@
 // Before it waits, and before it looks for a key, it presents its Screen (when it has one): the
 // terminal is brought up to date exactly when the program waits for the user.
 //
-// When the input is gone for good (the terminal hung up) the readers answer kNoKey and closed()
-// is true; a program must then end rather than read again.
+// When the input is gone for good the readers answer kNoKey and closed() is true; a program must
+// then end rather than read again. A terminal that hung up, or a SIGTERM or SIGHUP, ends the
+// session instead: the keyboard runs the termination handler (termination.h) once, the next time
+// it is asked for a key, and should the handler return, every read from then on answers Esc at
+// once and key_ready is true.
 #pragma once
 
 #include <chrono>
@@ -42,6 +45,8 @@ class Keyboard {
   Key read_key_until(Clock::time_point deadline);
 
   bool closed() const { return closed_; }
+  // The termination handler has run.
+  bool ended() const { return ended_; }
 
  private:
   // A key from the pending bytes if they hold one; settles an incomplete start when no more bytes
@@ -50,6 +55,11 @@ class Keyboard {
   int remaining_ms(std::optional<Clock::time_point> deadline) const;
   Key wait_key(std::optional<Clock::time_point> deadline);
   void present();
+  // Notes what a read answered: the input closed or hung up.
+  void note(InputStatus status);
+  // Whether the session has ended, running the termination handler first when a termination is
+  // due and has not been acted on.
+  bool ending();
 
   Display& display_;
   Screen* screen_;
@@ -57,6 +67,8 @@ class Keyboard {
   std::string pending_;
   std::optional<Key> ready_;
   bool closed_ = false;
+  bool hung_up_ = false;
+  bool ended_ = false;
 };
 
 }  // namespace terminal

@@ -16,6 +16,10 @@
 //    decoder reads and what other terminals send anyway. So an xterm is switched to the Esc prefix
 //    (modes 1036 and 1039) while the display has it, and its own settings are saved first and put
 //    back when the display lets it go. Other terminal types are left alone.
+// 5. While the display is open SIGTERM and SIGHUP note a termination (termination.h) instead of
+//    killing the program in raw mode. Their pipe is polled beside the input, and looked at first,
+//    so that a wait ends at once (kTimeout) and the keyboard acts on the signal. A read that
+//    answers end of file or an error, or a poll that fails, means the terminal is gone: kHungUp.
 #include "platform/terminal/ncurses_display.h"
 
 #define NCURSES_WIDECHAR 1
@@ -43,6 +47,7 @@
 
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/screen_mirror.h"
+#include "platform/terminal/termination.h"
 #include "platform/terminal/terminal_type.h"
 
 namespace terminal {
@@ -106,6 +111,7 @@ struct NcursesDisplay::State {
       close(g_wake_pipe[1]);
       g_wake_pipe[0] = g_wake_pipe[1] = -1;
     }
+    restore_termination_signals();
     g_open = false;
   }
 
@@ -263,6 +269,7 @@ std::unique_ptr<NcursesDisplay> NcursesDisplay::open(const NcursesOptions& optio
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &action, &state->old_winch);
+  install_termination_signals();  // note 5
 
   const int out_copy = dup(options.output_fd);
   const int in_copy = dup(options.input_fd);
@@ -348,13 +355,17 @@ InputStatus NcursesDisplay::read_input(std::string& bytes, int timeout_ms) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock::now()).count();
       wait = static_cast<int>(std::max<long long>(left, 0));
     }
-    pollfd fds[2] = {{s.input_fd, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}};
-    const int ready = poll(fds, 2, wait);
+    pollfd fds[3] = {{s.input_fd, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}, {termination_wake_fd(), POLLIN, 0}};
+    const int ready = poll(fds, 3, wait);
     if (ready < 0) {
       if (errno == EINTR) continue;
-      return InputStatus::kClosed;
+      return InputStatus::kHungUp;
     }
     if (ready == 0) return InputStatus::kTimeout;
+    if (fds[2].revents & POLLIN) {  // note 5
+      drain_termination_wake_fd();
+      return InputStatus::kTimeout;
+    }
     if (fds[1].revents & POLLIN) {
       if (s.suspended) s.drain_wake_pipe();  // resume() looks at the size anyway
       else s.window_changed();
@@ -368,7 +379,7 @@ InputStatus NcursesDisplay::read_input(std::string& bytes, int timeout_ms) {
         return InputStatus::kData;
       }
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      return InputStatus::kClosed;  // end of file, or the terminal hung up (EIO)
+      return InputStatus::kHungUp;  // end of file, or the terminal hung up (EIO)
     }
   }
 }

@@ -22,6 +22,7 @@
 #include "platform/terminal/keys.h"
 #include "platform/terminal/ncurses_display.h"
 #include "platform/terminal/screen.h"
+#include "platform/terminal/termination.h"
 #include "screen/field_value.h"
 #include "screen/form_drawing.h"
 #include "screen/form_editor.h"
@@ -29,6 +30,7 @@
 #include "screen/form_values.h"
 #include "screen/screen_context.h"
 #include "screen/wait_key.h"
+#include "store/record_file.h"
 
 namespace {
 
@@ -156,6 +158,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "formdemo: %s\n", error.c_str());
     return 1;
   }
+  // A terminal that hangs up, SIGTERM or SIGHUP: the data files are closed (their user counts and
+  // locks released), the terminal gets its own state back, and the demo ends with the kit's status.
+  terminal::set_termination_handler([&display](terminal::TerminationCause cause) {
+    store::close_all_files();
+    display.reset();
+    std::exit(terminal::termination_exit_status(cause));
+  });
   terminal::Screen cells;
   terminal::Keyboard keyboard(*display, &cells);
   KeyboardInput input(keyboard, *display);

@@ -9,7 +9,7 @@
 # refused with their reason, without a terminal.
 #
 # Usage: formdemo_test.sh PATH-TO-FORMDEMO. Exit status 77 (skipped) when tmux is missing.
-set -u
+set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
 demo=${1:?usage: formdemo_test.sh PATH-TO-FORMDEMO}
@@ -21,8 +21,8 @@ printf 'short' >"$scratch/short.frm"
 for case in "short.frm:shorter than its header" "unterminated.frm:the form text has no terminator"; do
   file=${case%%:*}
   reason=${case#*:}
-  out=$("$demo" --check "$scratch/$file" 2>&1)
-  status=$?
+  status=0
+  out=$("$demo" --check "$scratch/$file" 2>&1) || status=$?
   [ "$status" -eq 2 ] || e2e_fail "$file: status $status, not 2"
   [[ $out == *"$reason"* ]] || e2e_fail "$file: \"$out\" does not say \"$reason\""
 done

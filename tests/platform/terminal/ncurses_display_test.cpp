@@ -109,7 +109,7 @@ TEST_F(NcursesDisplayTest, ReadsRawBytes) {
   std::string none;
   EXPECT_EQ(display_->read_input(none, 0), InputStatus::kTimeout);
   pty_->hang_up();
-  EXPECT_EQ(display_->read_input(none, 1000), InputStatus::kClosed);
+  EXPECT_EQ(display_->read_input(none, 1000), InputStatus::kHungUp);
 }
 
 TEST_F(NcursesDisplayTest, SmallTerminalShowsAMessageUntilEnlarged) {

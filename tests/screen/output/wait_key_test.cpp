@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/terminal/headless_display.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/termination.h"
 #include "screen_test_kit.h"
 
 namespace {
@@ -71,6 +74,38 @@ TEST(WaitKeyTest, ANewScreenGetsTheClockEvenWithTheSameText) {
   ScreenTestKit second;  // the same fixed time, a different screen
   EXPECT_TRUE(screen::update_clock());
   EXPECT_EQ(second.text(2, 68, 10), "  09:30:00");
+}
+
+// The terminal hangs up while the wait goes on with no key: the wait reaches the termination
+// handler at its next read, and with a handler that returns it ends with Esc instead of looking
+// for keys that will never come.
+TEST(WaitKeyTest, AHangUpEndsTheWaitThroughTheTerminationHandler) {
+  class KeyboardKeys final : public screen::KeyInput {
+   public:
+    explicit KeyboardKeys(terminal::Keyboard& keyboard) : keyboard_(keyboard) {}
+    bool key_ready() override { return keyboard_.key_ready(); }
+    terminal::Key read_key() override { return keyboard_.read_key(); }
+    terminal::Key read_key_until(TimePoint deadline) override { return keyboard_.read_key_until(deadline); }
+
+   private:
+    terminal::Keyboard& keyboard_;
+  };
+  ScreenTestKit kit;
+  terminal::HeadlessDisplay display;
+  display.push_pause();
+  display.push_hang_up();
+  terminal::Keyboard keyboard(display, &kit.cells);
+  KeyboardKeys keys(keyboard);
+  screen::ui().keys = &keys;
+  int endings = 0;
+  terminal::set_termination_handler([&](terminal::TerminationCause cause) {
+    EXPECT_EQ(cause, terminal::TerminationCause::kTerminalLost);
+    ++endings;
+  });
+  EXPECT_EQ(screen::wait_key(5, 5), terminal::kEsc);
+  EXPECT_EQ(screen::wait_key(5, 5), terminal::kEsc);
+  terminal::set_termination_handler({});
+  EXPECT_EQ(endings, 1);
 }
 
 }  // namespace
