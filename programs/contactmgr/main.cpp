@@ -21,9 +21,11 @@
 #include "platform/terminal/ncurses_display.h"
 #include "platform/terminal/screen.h"
 #include "platform/terminal/speaker.h"
+#include "platform/terminal/termination.h"
 #include "screen/screen_context.h"
 #include "screen/store_output.h"
 #include "store/check_io.h"
+#include "store/record_file.h"
 
 namespace {
 
@@ -93,6 +95,15 @@ int main(int argc, char** argv) {
   // A fatal record error closes the data files itself; the hand-off file is ours to close.
   store::set_close_other_files([&file] { file.close(); });
   store::set_exit_function(end_program);
+  // A terminal that hangs up, SIGTERM or SIGHUP: nobody can answer any more. The data files are
+  // closed (user counts and locks released); once the session runs it ends as after a break
+  // answered Y, and the terminal gets its own state back. Status 0, because transfer takes 1 to 6
+  // as requests for companion programs.
+  terminal::set_termination_handler([](terminal::TerminationCause) {
+    store::close_all_files();
+    core::end_without_terminal();
+    end_program(0);
+  });
 
   core::StartedSession started;
   if (!core::start_session(argv[1], state, file, player, started)) return 0;
