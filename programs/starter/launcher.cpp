@@ -8,7 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <algorithm>
+#include <sstream>
+
 #include "core/handoff_file.h"
+#include "core/handoff_layout.h"
+#include "core/session_state.h"
+#include "platform/bytes/record_bytes.h"
 
 namespace launcher {
 
@@ -26,10 +32,26 @@ std::string handoff_name(long pid, const std::function<bool(const std::string&)>
   return name;
 }
 
-int create_handoff_file(const std::string& name, std::string_view tag) {
+int site_users(std::istream& site) {
+  int users = 1;
+  std::string line;
+  while (std::getline(site, line)) {
+    std::istringstream words(line);
+    std::string word;
+    if (!(words >> word) || word[0] == '#' || word != "users") continue;
+    long n = 0;
+    std::string rest;
+    if ((words >> n) && !(words >> rest) && n >= 1 && n <= core::kMaxUsers) users = static_cast<int>(n);
+  }
+  return users;
+}
+
+int create_handoff_file(const std::string& name, std::string_view tag, int users) {
   const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
-  const core::HandoffImage image = core::make_launcher_image(tag, name);
+  core::HandoffImage image = core::make_launcher_image(tag, name);
+  bytes::put_u16(image, core::handoff_rec::number_of_users.offset,
+                 static_cast<std::uint16_t>(std::clamp<int>(users, 1, core::kMaxUsers)));
   std::size_t put = 0;
   while (put < image.size()) {
     const ssize_t n = ::write(fd, image.data() + put, image.size() - put);

@@ -6,6 +6,11 @@
 // that did not end normally is never reused. The file is created new (never opened over an
 // existing one) and holds the launcher's image of the session.
 //
+// The number of users in the image is 1 unless the installation's SITE.CFG (text, optional, in the
+// current directory) says "users N": an installation shared by several workstations says how many
+// there are there, and more than one puts every session into network operation (user counts, record
+// locks, the logon log). A value that is not a number from 1 to the greatest user count is ignored.
+//
 // The logo (LOGO.KW3, text, optional) is drawn on a cleared screen: blue, or black with
 // MONO-SCREEN set to anything, even nothing; each character above the blank in white at its own
 // row and column, so leading blanks keep the background; at most 25 lines of 80 characters.
@@ -23,13 +28,18 @@ namespace launcher {
 inline constexpr std::string_view kTransferProgram = "transfer";
 inline constexpr std::string_view kLogoFile = "LOGO.KW3";
 inline constexpr int kLogoSeconds = 2;
+inline constexpr std::string_view kSiteFile = "SITE.CFG";
 
 // A free hand-off file name for process number pid; empty when every candidate is taken.
 std::string handoff_name(long pid, const std::function<bool(const std::string&)>& exists);
 
-// Creates the named file with the launcher's image for the tag (the launcher's first argument).
-// Answers 0 or the errno; an existing file is never touched.
-int create_handoff_file(const std::string& name, std::string_view tag);
+// The number of users the site settings give: lines "users N"; blank lines and lines beginning
+// with "#" are comments; 1 when none is given.
+int site_users(std::istream& site);
+
+// Creates the named file with the launcher's image for the tag (the launcher's first argument) and
+// the number of users. Answers 0 or the errno; an existing file is never touched.
+int create_handoff_file(const std::string& name, std::string_view tag, int users = 1);
 
 // Whether MONO-SCREEN is set (to any value).
 bool mono_screen();

@@ -39,7 +39,9 @@ void show_logo() {
 int main(int argc, char** argv) {
   const std::string tag = argc > 1 ? argv[1] : "";
   const std::string name = launcher::handoff_name(static_cast<long>(::getpid()), file_exists);
-  if (name.empty() || launcher::create_handoff_file(name, tag) != 0) return 0;
+  std::ifstream site{std::string(launcher::kSiteFile)};
+  const int users = site ? launcher::site_users(site) : 1;
+  if (name.empty() || launcher::create_handoff_file(name, tag, users) != 0) return 0;
   show_logo();
   os::replace_process(std::string(launcher::kTransferProgram), {name});
   ::unlink(name.c_str());

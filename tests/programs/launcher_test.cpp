@@ -46,6 +46,37 @@ TEST_F(LauncherFiles, CreatesTheImageAndNeverReusesAFile) {
   EXPECT_EQ(read("KW000002"), "left by a session that did not end");
 }
 
+TEST(SiteUsers, TakenFromTheUsersLineWhenItIsAValidCount) {
+  struct Case {
+    const char* text;
+    int users;
+  } cases[] = {
+      {"", 1},
+      {"# a comment\nusers 8\n", 8},
+      {"users 3\nusers 5\n", 5},       // the last line given holds
+      {"  users   2  \n", 2},
+      {"#users 9\n", 1},
+      {"users 0\n", 1},
+      {"users -4\n", 1},
+      {"users 256\n", 1},               // more than the image can count
+      {"users 8 extra\n", 1},
+      {"users eight\n", 1},
+      {"userscount 4\n", 1},
+  };
+  for (const auto& c : cases) {
+    std::istringstream site(c.text);
+    EXPECT_EQ(launcher::site_users(site), c.users) << c.text;
+  }
+}
+
+TEST_F(LauncherFiles, TheImageCarriesTheNumberOfUsers) {
+  ASSERT_EQ(launcher::create_handoff_file("KW000003", "", 8), 0);
+  const std::string image = read("KW000003");
+  ASSERT_EQ(image.size(), 2752u);
+  EXPECT_EQ(static_cast<unsigned char>(image[548]), 8);
+  EXPECT_EQ(static_cast<unsigned char>(image[549]), 0);
+}
+
 TEST(Logo, DrawnAtItsColumnsOnTheBackground) {
   terminal::Screen screen;
   std::string text = "  VENDALO 3\r\n\n x\ty\n";
