@@ -378,7 +378,10 @@ InputStatus NcursesDisplay::read_input(std::string& bytes, int timeout_ms) {
         bytes.append(buffer, static_cast<std::size_t>(n));
         return InputStatus::kData;
       }
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      // Nothing to read yet is worth another wait, unless the poll said the terminal is gone:
+      // waiting again would then answer at once, for ever.
+      const bool gone = fds[0].revents & (POLLHUP | POLLERR | POLLNVAL);
+      if (n < 0 && (errno == EINTR || (errno == EAGAIN && !gone))) continue;
       return InputStatus::kHungUp;  // end of file, or the terminal hung up (EIO)
     }
   }
