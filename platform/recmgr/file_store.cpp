@@ -122,6 +122,8 @@ FileStore::~FileStore() {
 
 std::int16_t FileStore::open(const std::string& path, std::unique_ptr<FileStore>& out) {
   std::unique_ptr<FileStore> fs(new FileStore);
+  // Before the connection exists, so that closing the descriptor it takes drops no lock of SQLite's.
+  fs->counter_view_.map(path);
   constexpr int kFlags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
   // SQLite itself falls back to reading only when the file may not be written; writes then answer
   // kAccessDenied. Any other failure to open is passed on as it is (an I/O error is not turned into
@@ -354,6 +356,10 @@ void FileStore::rollback() {
 
 bool FileStore::change_counter(std::uint32_t& out) {
   // The file change counter: four big-endian bytes at offset 24 of the database header.
+  if (counter_view_.mapped()) {
+    out = counter_view_.read();
+    return true;
+  }
   constexpr int kCounterOffset = 24;
   sqlite3_file* file = nullptr;
   if (api().file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/bytes/record_bytes.h"
+#include "platform/recmgr/change_counter.h"
 #include "platform/recmgr/file_spec.h"
 #include "platform/recmgr/key_codec.h"
 
@@ -208,12 +209,14 @@ class FileStore {
     std::vector<KeyEntry> entries;
     std::vector<std::vector<std::uint8_t>> rows;
   };
+  // The counter through counter_view_ when the file could be mapped, else read through SQLite.
   bool change_counter(std::uint32_t& out);
   bool batch_current();
   std::int16_t step_from_batch(int key, bool forward, const KeyBytes& k, std::int64_t seq, KeyEntry& out);
   std::int16_t fill_batch(int key, bool forward, const KeyBytes& k, std::int64_t seq, KeyEntry& out);
   void drop_batch() { batch_.valid = false; }
   ReadAheadBatch batch_;
+  ChangeCounterView counter_view_;
 };
 
 }  // namespace recmgr::detail
