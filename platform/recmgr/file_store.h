@@ -51,9 +51,11 @@ struct KeyEntry {
 // The SQLite result code as a recmgr status.
 std::int16_t status_from_sqlite(int rc);
 
-// The busy timeout of every connection: long enough that another user's ordinary commit is waited
-// for rather than answered kFileInUse. Tests shorten it.
-inline constexpr int kDefaultBusyTimeoutMs = 3000;
+// The busy timeout of every connection. Short: every caller goes through the record store's busy
+// retry (100 more attempts), which spreads the wait for another user's commit over about five
+// seconds in all, so that an ordinary commit is waited for while a file that stays locked is
+// answered kFileInUse within seconds rather than minutes. Tests change it.
+inline constexpr int kDefaultBusyTimeoutMs = 50;
 void set_busy_timeout_ms(int ms);
 
 class FileStore {

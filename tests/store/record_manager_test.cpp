@@ -3,9 +3,13 @@
 #include "store/record_manager.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <array>
+#include <cctype>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "store_fixture.h"
@@ -140,6 +144,74 @@ TEST_F(LayerRetryTest, BusyReachesTheCallerAfterOneRoundOfRetries) {
   EXPECT_EQ(store::write_record(p1, "0000000001", record), recmgr::kFileInUse);
   EXPECT_EQ(Counter::get_equal_calls, 1 + store::kBusyRetries);
   store::set_engine_call(nullptr);
+}
+
+// Another user's connection holding the file's write lock, as a commit does while it runs.
+class OtherWriter {
+ public:
+  explicit OtherWriter(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
+  ~OtherWriter() {
+    if (holder_.joinable()) holder_.join();
+    sqlite3_close(db_);
+  }
+  bool lock() {
+    if (holder_.joinable()) holder_.join();  // the last commit_after has committed
+    return sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  // Ends the write after ms, from another thread, as the other user's commit would.
+  void commit_after(int ms) {
+    holder_ = std::thread([this, ms] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    });
+  }
+  void commit() { sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); }
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::thread holder_;
+};
+
+// The file that create_file made for a DOS name, whatever case it was given on disk.
+std::string file_on_disk(const store_test::fs::path& dir, std::string_view dos_name) {
+  for (const auto& entry : store_test::fs::directory_iterator(dir)) {
+    std::string name = entry.path().filename().string();
+    if (name.size() != dos_name.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < name.size(); ++i)
+      same = same && std::toupper(static_cast<unsigned char>(name[i])) == std::toupper(static_cast<unsigned char>(dos_name[i]));
+    if (same) return entry.path().string();
+  }
+  return {};
+}
+
+TEST_F(LayerRetryTest, AnotherUsersCommitIsWaitedForAndAFileThatStaysLockedIsBusyWithinSeconds) {
+  create("P1.DAT", 10, 100, 100);
+  const std::string path = file_on_disk(dir_, "P1.DAT");
+  ASSERT_FALSE(path.empty());
+  store_test::DirectFile f("P1.DAT");
+  ASSERT_EQ(f.open_status(), 0);
+  OtherWriter other(path);
+
+  // A write that holds the file for a whole second, far past one busy timeout of the engine, is
+  // waited for by the retries, by a reader and by a writer alike.
+  ASSERT_TRUE(other.lock());
+  other.commit_after(1000);
+  EXPECT_EQ(f.insert(store_test::make_record(100, "0000000001")), 0);
+  ASSERT_TRUE(other.lock());
+  other.commit_after(1000);
+  std::vector<std::uint8_t> data;
+  std::uint16_t length = 0;
+  EXPECT_EQ(f.get("0000000001", data, length), 0);
+
+  // One that never ends is answered busy once the retries are spent: in seconds, not minutes.
+  ASSERT_TRUE(other.lock());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(f.get("0000000001", data, length), recmgr::kFileInUse);
+  EXPECT_EQ(f.insert(store_test::make_record(100, "0000000002")), recmgr::kFileInUse);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  other.commit();
+  EXPECT_EQ(f.get("0000000001", data, length), 0);
 }
 
 }  // namespace

@@ -233,9 +233,9 @@ TEST_F(SqliteFaultsTest, AFileHeldByAnotherWriterIsBusyOnlyPastTheTimeout) {
   ASSERT_EQ(f.close(), 0);
   expect_unchanged("busy");
 
-  // With the usual timeout, a writer that finishes within it is waited for.
+  // A writer that finishes within the timeout is waited for.
   call_without_file(recmgr::kReset);
-  recmgr::detail::set_busy_timeout_ms(recmgr::detail::kDefaultBusyTimeoutMs);
+  recmgr::detail::set_busy_timeout_ms(3000);
   File g;
   ASSERT_EQ(g.open(file_), 0);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -247,6 +247,7 @@ TEST_F(SqliteFaultsTest, AFileHeldByAnotherWriterIsBusyOnlyPastTheTimeout) {
   commit_soon.join();
   sqlite3_close(other);
   ASSERT_EQ(g.get(kGetEqual, 0, "0004"), 0);
+  recmgr::detail::set_busy_timeout_ms(recmgr::detail::kDefaultBusyTimeoutMs);
 }
 
 }  // namespace
