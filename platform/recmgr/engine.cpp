@@ -213,7 +213,12 @@ std::int16_t Engine::open(PositionBlock& pos, Bytes key, std::int16_t mode) {
   }
   // A directory, a device or a pipe is no record file (and a pipe would block SQLite's open).
   if (!S_ISREG(sb.st_mode)) return kNotARecordFile;
-  if (std::int16_t st = check_header(path); st != kOk) return st;
+  // A file this process has open was looked at when it was opened; opening it once more here and
+  // closing that descriptor would drop every POSIX lock of the process on it, among them the write
+  // lock of a bulk transaction that has written to it.
+  if (!open_in_process(sb.st_dev, sb.st_ino)) {
+    if (std::int16_t st = check_header(path); st != kOk) return st;
+  }
 
   auto h = std::make_unique<Handle>();
   h->read_only = read_only;

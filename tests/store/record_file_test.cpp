@@ -2,8 +2,12 @@
 // placeholders and user counts.
 #include "store/record_file.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <random>
 
 #include "store/file_paths.h"
@@ -325,6 +329,83 @@ TEST_F(RecordFileTest, ReadingThroughAnOrderFile) {
   while ((status = store::read_backward(p1, srt, rec)) == 0) seen.push_back(key_of(rec));
   EXPECT_EQ(status, recmgr::kEndOfFile);
   EXPECT_EQ(seen, (std::vector<std::string>{"D", "A", "C"}));
+}
+
+// Runs changes in a child process with a record manager handle of its own; answers its exit code.
+int in_other_process(const std::function<int()>& changes) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(changes());
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Other users' inserts and deletes between sequential reads: this handle or another process.
+TEST_F(RecordFileTest, SequentialReadingSeesOtherUsersChanges) {
+  int p1 = open("P1.DAT");
+  write_all(p1, {"A", "C", "E", "G", "I", "K"});
+  auto insert = [](DirectFile& f, const char* k) { return f.insert(make_record(300, key10(k), "new")); };
+  auto erase = [](DirectFile& f, const char* k) {
+    std::vector<std::uint8_t> data;
+    std::uint16_t length = 0;
+    std::int16_t st = f.get(key10(k), data, length);
+    return st != 0 ? st : f.erase();
+  };
+  std::vector<std::uint8_t> rec(300);
+  auto next = [&](bool forward) {
+    std::int16_t st = forward ? store::read_forward(p1, 0, rec) : store::read_backward(p1, 0, rec);
+    return st == 0 ? key_of(rec) : "status " + std::to_string(st);
+  };
+  ASSERT_EQ(store::start_read(p1, 0, ""), recmgr::kKeyNotFound);
+  EXPECT_EQ(next(true), "A");
+  EXPECT_EQ(next(true), "C");
+
+  // Another handle of this process, before and after the place.
+  DirectFile other("P1.DAT");
+  ASSERT_EQ(other.open_status(), 0);
+  ASSERT_EQ(insert(other, "B"), 0);
+  ASSERT_EQ(insert(other, "D"), 0);
+  EXPECT_EQ(next(true), "D");
+  // A read by key in between does not lose the place.
+  ASSERT_EQ(store::read_record(p1, key10("K")), 0);
+  EXPECT_EQ(next(true), "E");
+
+  // Another process: a record right after the place, one further on gone, one before it new.
+  ASSERT_EQ(in_other_process([&] {
+              DirectFile o("P1.DAT");
+              if (o.open_status() != 0) return 1;
+              if (insert(o, "EE") != 0 || erase(o, "G") != 0 || insert(o, "BB") != 0) return 2;
+              return 0;
+            }),
+            0);
+  EXPECT_EQ(next(true), "EE");
+  EXPECT_EQ(next(true), "I");
+  EXPECT_EQ(next(false), "EE");
+
+  // The current record deleted: its stored position no longer leads anywhere, by either user.
+  ASSERT_EQ(in_other_process([&] {
+              DirectFile o("P1.DAT");
+              return o.open_status() != 0 ? 1 : erase(o, "EE");
+            }),
+            0);
+  EXPECT_EQ(next(false), "status " + std::to_string(recmgr::kInvalidRecordAddress));
+  EXPECT_EQ(next(true), "status " + std::to_string(recmgr::kInvalidRecordAddress));
+  ASSERT_EQ(store::start_read(p1, 0, key10("I")), 0);
+  EXPECT_EQ(next(true), "I");
+  ASSERT_EQ(erase(other, "I"), 0);
+  EXPECT_EQ(next(true), "status " + std::to_string(recmgr::kInvalidRecordAddress));
+
+  // Backwards from the end, with a record put in just before the place by another process.
+  ASSERT_EQ(store::start_read(p1, 0, key10("K")), 0);
+  EXPECT_EQ(next(false), "K");
+  ASSERT_EQ(in_other_process([&] {
+              DirectFile o("P1.DAT");
+              return o.open_status() != 0 ? 1 : insert(o, "J");
+            }),
+            0);
+  EXPECT_EQ(next(false), "J");
+  EXPECT_EQ(next(false), "E");
+  EXPECT_EQ(next(false), "D");
 }
 
 TEST_F(RecordFileTest, SingleUserLocksDoNothing) {

@@ -101,6 +101,12 @@ class DirectFile {
     std::vector<std::uint8_t> k(255, 0);
     return store::record_manager_call(recmgr::kUpdate, pos_, data, length, k, 0);
   }
+  // Delete of the record found by the last get.
+  std::int16_t erase() {
+    std::uint16_t length = 0;
+    std::vector<std::uint8_t> k(255, 0);
+    return store::record_manager_call(recmgr::kDelete, pos_, {}, length, k, 0);
+  }
   std::int16_t stat(std::vector<std::uint8_t>& data) {
     data.assign(1024, 0);
     std::uint16_t length = static_cast<std::uint16_t>(data.size());

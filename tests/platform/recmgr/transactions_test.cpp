@@ -1,5 +1,6 @@
 // Bulk transactions (Begin, End, Abort): all of the work across files or none of it, failures
 // inside one, the locks on what it wrote, and what another process sees meanwhile.
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -154,6 +155,35 @@ TEST_F(TransactionsTest, AnotherProcessSeesTheOldRecordsUntilTheEnd) {
   EXPECT_EQ(child_reads("0002"), recmgr::kKeyNotFound);
   ASSERT_EQ(end(), 0);
   EXPECT_EQ(child_reads("0002"), 0);
+}
+
+// Opening a file again inside a transaction that has written to it must not loosen the write lock
+// the transaction holds. Asked of the kernel from another process, since a forked child inherits
+// SQLite's memory of this process's locks: SQLite's reserved lock is a write lock on byte 2^30 + 1
+// of the database file (fixed by its file format).
+TEST_F(TransactionsTest, AnOpenInsideTheTransactionKeepsItsWriteLock) {
+  File a;
+  ASSERT_EQ(a.open(path("A.DAT")), 0);
+  ASSERT_EQ(begin(), 0);
+  ASSERT_EQ(a.insert(rec("0002", "new")), 0);
+  File again;
+  ASSERT_EQ(again.open(path("A.DAT")), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int fd = ::open(path("A.DAT").c_str(), O_RDONLY);
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 0x40000001;
+    probe.l_len = 1;
+    if (fd < 0 || ::fcntl(fd, F_GETLK, &probe) != 0) ::_exit(2);
+    ::_exit(probe.l_type == F_UNLCK ? 1 : 0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reserved lock is gone";
+  ASSERT_EQ(end(), 0);
+  EXPECT_EQ(again.get(kGetEqual, 0, "0002"), 0);
 }
 
 }  // namespace
