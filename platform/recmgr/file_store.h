@@ -122,8 +122,8 @@ class FileStore {
   // and keeps them with the file's change counter as it stood then. Later steps along the batch, and
   // Get Direct on one of its records, are answered from it while:
   //   1. the counter in the file is unchanged (SQLite raises it on every commit, of any process),
-  //      read with one unlocked read of its four bytes: a commit not yet visible there has not
-  //      finished, and the batch is the state before it;
+  //      read without a lock from a mapping of the file's first page (change_counter.h): a commit
+  //      not yet visible there has not finished, and the batch is the state before it;
   //   2. this connection has no transaction open and has written nothing since (every write and
   //      transaction bracket drops the batch);
   //   3. the step continues from the batch's starting entry or one of its entries.
