@@ -95,6 +95,9 @@ struct SessionState {
   char database_switch = 0;
 
   std::array<std::uint8_t, handoff_rec::control_record.width> control_record{};
+  // The company control record of a company database (VOLUME.SYS "35"); not part of the
+  // hand-off file, read again at every start.
+  std::array<std::uint8_t, handoff_rec::control_record.width> company_control_record{};
   std::array<std::uint8_t, handoff_rec::printer_state.width> printer_state{};
   // Keystrokes of a macro that was playing when the previous run left (16-bit words, ending at the
   // first 0 word or at the end of the block).

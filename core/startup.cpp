@@ -14,6 +14,7 @@ bool start_session(std::string_view handoff_name, SessionState& s, HandoffFile& 
   if (read_session(handoff_name, s, file) != kHandoffOk) return false;
   store::set_user_count(s.number_of_users);
   read_system_settings(s, started.settings);
+  s.company_control_record = started.settings.company_control_record;
   started.printer_table = load_printer_table();
   const bool main_request = std::string_view(s.pending_request).substr(0, 4) == "MAIN";
   if (main_request && s.selection_code == 0) read_configuration(s);

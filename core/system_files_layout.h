@@ -78,8 +78,12 @@ inline constexpr std::size_t kRecordSize = 3502;
 inline constexpr std::size_t kFirstEntry = 22;
 inline constexpr std::size_t kEntrySize = 58;
 inline constexpr std::size_t kEntries = 60;
+inline constexpr std::size_t kRecords = 3;  // keys: one byte 0, 1 or 2
 inline constexpr Field rep_code{0, 3};
 inline constexpr Field user_name{4, 30};
+inline constexpr Field password{34, 4};  // blank: none
+inline constexpr Field default_database{38, 10};
+inline constexpr std::size_t kColours = 48;  // five words: normal, frame, highlight, message, background
 }  // namespace user_rec
 
 }  // namespace core

@@ -10,7 +10,7 @@
 #include "core/break_handler.h"
 #include "core/handoff_file.h"
 #include "core/menu_processor.h"
-#include "core/menu_services.h"
+#include "core/session_services.h"
 #include "core/key_input.h"
 #include "core/macro_player.h"
 #include "core/main_loop.h"
@@ -109,11 +109,16 @@ int main(int argc, char** argv) {
   if (!core::start_session(argv[1], state, file, player, started)) return 0;
   screen::ui().colours = attributes_of(state.colours);
 
-  // Logon, the logon log, DOS commands and database selection keep their defaults until they are
-  // built: each says so when it is asked for.
-  core::MenuServices services;
+  // A logon that ran out of tries ends the session as a break answered Y does: files closed,
+  // hand-off file deleted, status 0. DOS commands are not in this version and say so.
+  core::Session* running = nullptr;
+  core::SessionServices services(&player, [&running] {
+    if (running != nullptr) core::end_after_break(*running);
+    end_program(0);
+  });
   core::MenuFunctions functions(services);
   core::Session session{state, file, functions, &player};
+  running = &session;
   core::set_break_end_action([&] {
     core::end_after_break(session);
     end_program(0);
