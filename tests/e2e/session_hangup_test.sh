@@ -40,9 +40,7 @@ counts_at_rest=$(user_counts)
 # start: the session at its menus; contactmgr's pid in $pid.
 start() {
   e2e_start "$starter" SALES
-  e2e_wait_for "not available" 20
-  e2e_keys Enter
-  e2e_wait_for "File  Output  Codes  Utilities"
+  e2e_wait_for "File  Output  Codes  Utilities" 20
   local pane_pid
   pane_pid=$(_e2e_tmux display-message -p -t "$E2E_TARGET" '#{pane_pid}')
   pid=$(pgrep -P "$pane_pid" | head -1)

@@ -42,10 +42,8 @@ e2e_start "$starter" SALES
 e2e_wait_for "Sales and contact management"
 [ "$(handoff_files)" = 1 ] || e2e_fail "expected one hand-off file, found $(handoff_files)"
 handoff=$(find . -maxdepth 1 -name 'KW??????' -type f)
-# The logon is not part of this installation yet: it says so once at a fresh start.
-e2e_wait_for "not available" 20
-e2e_keys Enter
-e2e_wait_for "File  Output  Codes  Utilities"
+# An installation without users has no logon: the menus come up at once.
+e2e_wait_for "File  Output  Codes  Utilities" 20
 
 # The macro: the Utilities menu, then a pause during which the clock goes on.
 e2e_keys M-w
