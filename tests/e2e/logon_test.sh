@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The logon in a real terminal, on a network installation with the demo users: the rep code and a
+# password typed hidden, the user's rep code under the menus, the user status list (F8) with the
+# user's entry in the logon log, a change of database with F7, and F3 to log off and on again,
+# where two wrong passwords end the program cleanly: exit status 0, the hand-off file gone and
+# the user's last log entry "Logoff".
+#
+#   logon_test.sh STARTER TRANSFER CONTACTMGR MKINSTALL
+set -euo pipefail
+. "$(dirname "$0")/lib.sh"
+e2e_require_tmux
+
+starter=${1:?usage: logon_test.sh STARTER TRANSFER CONTACTMGR MKINSTALL}
+transfer=${2:?}
+contactmgr=${3:?}
+mkinstall=${4:?}
+for program in "$starter" "$transfer" "$contactmgr" "$mkinstall"; do
+  [ -x "$program" ] || e2e_fail "no program at $program"
+done
+
+work=$(mktemp -d /tmp/vendalo-logon-XXXXXX)
+trap 'e2e_stop; rm -rf "$work"' EXIT
+"$mkinstall" "$work/inst" --users --network > "$work/mkinstall.log" 2>&1 || e2e_fail "mkinstall: $(cat "$work/mkinstall.log")"
+cd "$work/inst"
+ln -s "$transfer" transfer
+printf 'contactmgr %s\n' "$contactmgr" > transfer.cfg
+
+handoff_files() { find . -maxdepth 1 -name 'KW??????' -type f | wc -l; }
+never_shown() { [[ "$(e2e_screen)" != *"$1"* ]] || e2e_fail "\"$1\" is on the screen"; }
+
+e2e_start "$starter"
+e2e_wait_for "Enter your rep code:" 20
+e2e_type jms
+e2e_wait_for "Joan M. Sorensen"
+e2e_wait_for "Enter your password:"
+e2e_type JOA
+sleep 0.3
+never_shown "JOA"
+e2e_type N
+e2e_wait_for "File  Output  Codes  Utilities" 20
+never_shown "JOAN"
+e2e_expect_line 23 "(JMS)"
+e2e_expect_line 2 "File"
+
+# The user status list: this user's entry, "Logon" on entering the menus, shown as "In a Menu".
+e2e_keys F8
+e2e_wait_for "Last On:"
+e2e_wait_for "JMS  Joan M. Sorensen"
+e2e_wait_for "Status: In a Menu"
+e2e_keys Enter
+e2e_wait_gone "Last On:"
+e2e_wait_for "File  Output  Codes  Utilities"
+
+# F7: the database list; Esc leaves the database as it was.
+e2e_keys F7
+e2e_wait_for "Databases"
+e2e_keys Escape
+e2e_wait_gone "Databases"
+
+# F3: log off and on again; two wrong passwords end the program.
+e2e_keys F3
+e2e_wait_for "Enter your rep code:"
+e2e_type JMS
+e2e_wait_for "Enter your password:"
+e2e_type XXXX
+e2e_type YYYY
+status=$(e2e_wait_exit 20)
+[ "$status" = 0 ] || e2e_fail "exit status $status, not 0"
+[ "$(handoff_files)" = 0 ] || e2e_fail "the hand-off file is still there"
+"$mkinstall" --dump LOG.KW3 > "$work/log.txt" 2>&1 || e2e_fail "LOG.KW3 could not be read: $(cat "$work/log.txt")"
+grep -q "JMS  Joan M. Sorensen.*Logoff" "$work/log.txt" || e2e_fail "no Logoff entry for JMS: $(cat "$work/log.txt")"
+grep -q "JOAN" "$work/log.txt" && e2e_fail "the password is in the log"
+echo "logon test passed"
