@@ -7,7 +7,9 @@
 #include <fstream>
 #include <vector>
 
+#include "core/data_file.h"
 #include "core/database_settings.h"
+#include "core/volume_records.h"
 #include "platform/os/dos_path.h"
 #include "store/check_io.h"
 #include "store/file_catalogue.h"
@@ -19,47 +21,7 @@ namespace {
 namespace cat = store::catalogue;
 using Record = std::vector<std::uint8_t>;
 
-// A record file opened for the span of one function; closed on every path out.
-class OpenFile {
- public:
-  OpenFile(std::string_view path, std::int16_t mode, std::string_view open_label) {
-    const std::int16_t status = store::open_file(number_, path, mode);
-    store::check_io(open_label, number_, status);
-    if (status != 0 && status != store::kAlreadyOpen) number_ = 0;
-  }
-  ~OpenFile() { close(); }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  bool is_open() const { return number_ != 0; }
-  int number() const { return number_; }
-  // Reads the record of key into rec; answers whether it was there. Other failures go to check_io.
-  bool read(std::string_view key, Record& rec, std::string_view label = "read") {
-    if (!is_open()) return false;
-    // Room for the longest record of the file, so that no record is ever too long to read.
-    if (const store::OpenFileBlock* block = store::file_block(number_); block != nullptr) {
-      rec.resize(std::max(rec.size(), static_cast<std::size_t>(std::max(block->record_length, 0))));
-    }
-    std::fill(rec.begin(), rec.end(), std::uint8_t{0});
-    const std::int16_t status = store::read_record(number_, key, rec);
-    store::check_io(label, number_, status);
-    return status == 0;
-  }
-  void close(std::string_view label = {}) {
-    if (number_ == 0) return;
-    const std::int16_t status = store::close_file(number_);
-    if (!label.empty()) store::check_io(label, number_, status);
-    number_ = 0;
-  }
-
- private:
-  int number_ = 0;
-};
-
 std::string trimmed_text(const Record& rec, Field f) { return std::string(bytes::text(rec, f)); }
-
-std::string volume_key(std::string_view prefix, std::string_view database_name) {
-  return std::string(prefix) + cat::fixed_width_key(database_name, volume_rec::kNameWidth);
-}
 
 // A modem string: trailing blanks removed, then a carriage return.
 std::string modem_string(const Record& rec, Field f) { return trimmed_text(rec, f) + "\r"; }
@@ -81,7 +43,7 @@ void take_user_name(const Record& rec, std::string_view rep_code, SessionState& 
 void read_system_settings(const SessionState& session, SystemSettings& settings) {
   Record rec(parm_rec::kBufferSize);
   {
-    OpenFile parm(cat::kParameterFile, recmgr::kOpenReadOnly, "open parm.sys");
+    DataFile parm(cat::kParameterFile, recmgr::kOpenReadOnly, "open parm.sys");
     if (parm.read(parm_rec::kSystemKey, rec)) {
       for (std::size_t port = 0; port < parm_rec::kPrinterPorts; ++port) {
         settings.printer_names[port] = std::string(bytes::text(
@@ -98,7 +60,7 @@ void read_system_settings(const SessionState& session, SystemSettings& settings)
   }
   if (company_database(session)) {
     Record control(volume_rec::kBufferSize);
-    OpenFile volume(cat::kVolumeFile, recmgr::kOpenReadOnly, "volume.sys");
+    DataFile volume(cat::kVolumeFile, recmgr::kOpenReadOnly, "volume.sys");
     if (volume.read(volume_key(volume_rec::kCompanyControlPrefix, session.database_name), control, "read VOL")) {
       std::memcpy(settings.company_control_record.data(), control.data(), settings.company_control_record.size());
     }
@@ -107,7 +69,7 @@ void read_system_settings(const SessionState& session, SystemSettings& settings)
 
 void read_configuration(SessionState& s) {
   {
-    OpenFile parm(cat::kParameterFile, recmgr::kOpenReadOnly, "open parm.sys");
+    DataFile parm(cat::kParameterFile, recmgr::kOpenReadOnly, "open parm.sys");
     Record rec(parm_rec::kBufferSize);
     if (parm.read(parm_rec::kSystemKey, rec)) {
       std::memcpy(s.option_flags.data(), rec.data() + parm_rec::option_flags.offset, s.option_flags.size());
@@ -136,7 +98,7 @@ void read_configuration(SessionState& s) {
     }
   }
   {
-    OpenFile volume(cat::kVolumeFile, recmgr::kOpenReadOnly, "volume.sys");
+    DataFile volume(cat::kVolumeFile, recmgr::kOpenReadOnly, "volume.sys");
     Record rec(volume_rec::kBufferSize);
     // A fresh start that finds no settings for the database keeps the ones from the hand-off file.
     if (volume.read(volume_key(volume_rec::kSettingsPrefix, s.database_name), rec)) {
@@ -144,7 +106,7 @@ void read_configuration(SessionState& s) {
     }
   }
   if (std::string_view(s.rep_code).substr(0, 3) != kNoUsers) {
-    OpenFile menu(cat::kMenuFile, recmgr::kOpenReadOnly, "open menu.sys");
+    DataFile menu(cat::kMenuFile, recmgr::kOpenReadOnly, "open menu.sys");
     Record rec(user_rec::kRecordSize);
     for (const char key : {'\0', '\1'}) {
       // A later record's match replaces an earlier one's.
@@ -164,7 +126,7 @@ void save_startup_record(const SessionState& s) {
   bytes::put_u16(rec, parm_rec::kListKey, static_cast<std::uint8_t>(s.default_list_key));
   bytes::put_u16(rec, parm_rec::kStartupWord, s.startup_word);
 
-  OpenFile parm(cat::kParameterFile, recmgr::kOpenNormal, "open parm.sys");
+  DataFile parm(cat::kParameterFile, recmgr::kOpenNormal, "open parm.sys");
   if (!parm.is_open()) return;
   store::check_io("write", parm.number(), store::write_record(parm.number(), parm_rec::kStartupKey, rec));
   parm.close("close parm.sys");
