@@ -110,6 +110,11 @@ class Engine {
   std::map<std::pair<dev_t, ino_t>, std::weak_ptr<FileStore>> stores_;
   Transaction txn_;
   std::uint64_t next_check_ = 0;
+  // Scratch of the Gets, kept here rather than made afresh in every call: a key value is 255 bytes,
+  // and clearing and copying them was a good part of a sequential step. Used under mu_ only.
+  KeyBytes key_value_;
+  KeyEntry found_;
+  KeyBytes original_key_;
 };
 
 // The process's engine.

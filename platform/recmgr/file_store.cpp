@@ -399,7 +399,7 @@ std::int16_t FileStore::step_from_batch(int key, bool forward, const KeyBytes& k
   }
   if (next >= batch_.size) return batch_.complete ? std::int16_t{kEndOfFile} : std::int16_t{kKeyNotFound};
   out = batch_.entries[next];
-  row_ = batch_.rows[next];
+  row_src_ = &batch_.rows[next];
   batch_.last = next;
   return kOk;
 }
@@ -455,7 +455,7 @@ std::int16_t FileStore::fill_batch(int key, bool forward, const KeyBytes& k, std
   }
   if (n == 0) return kEndOfFile;
   out = batch_.entries[0];
-  row_ = batch_.rows[0];
+  row_src_ = &batch_.rows[0];
   batch_.valid = counted;
   batch_.key = key;
   batch_.forward = forward;
@@ -506,6 +506,7 @@ std::int16_t FileStore::seek(int key, Seek how, const KeyBytes& k, std::int64_t 
   out.pos = static_cast<std::uint32_t>(api().column_int64(s, 2));
   auto* dp = static_cast<const std::uint8_t*>(api().column_blob(s, 3));
   row_.assign(dp, dp + (dp != nullptr ? api().column_bytes(s, 3) : 0));
+  row_src_ = &row_;
   return kOk;
 }
 
@@ -517,7 +518,7 @@ std::int16_t FileStore::read(std::uint32_t pos, int key, KeyEntry& entry, bool& 
       if (batch_.entries[i].pos != pos) continue;
       if (!batch_current()) break;
       entry = batch_.entries[i];
-      row_ = batch_.rows[i];
+      row_src_ = &batch_.rows[i];
       batch_.last = i;
       indexed = true;
       return kOk;
@@ -533,6 +534,7 @@ std::int16_t FileStore::read(std::uint32_t pos, int key, KeyEntry& entry, bool& 
   if (rc != SQLITE_ROW) return status_from_sqlite(rc);
   auto* dp = static_cast<const std::uint8_t*>(api().column_blob(s, 0));
   row_.assign(dp, dp + (dp != nullptr ? api().column_bytes(s, 0) : 0));
+  row_src_ = &row_;
   if (key < 0) return kOk;
   KeyBytes orig;
   extract_key(keys_[key], row_, orig);
@@ -559,6 +561,7 @@ std::int16_t FileStore::read_row(std::uint32_t pos, bool& found) {
   if (rc != SQLITE_ROW) return status_from_sqlite(rc);
   auto* dp = static_cast<const std::uint8_t*>(api().column_blob(s, 0));
   row_.assign(dp, dp + (dp != nullptr ? api().column_bytes(s, 0) : 0));
+  row_src_ = &row_;
   found = true;
   return kOk;
 }

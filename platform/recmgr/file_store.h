@@ -92,7 +92,7 @@ class FileStore {
   std::int16_t read(std::uint32_t pos, int key, KeyEntry& entry, bool& indexed, bool read_ahead = false);
 
   // The record of the last seek or read.
-  bytes::ConstBytes row() const { return row_; }
+  bytes::ConstBytes row() const { return *row_src_; }
 
   // Writes; the caller brackets them with begin/commit (or runs them inside its bulk transaction) and
   // rolls back when they fail. Each answers the entry of the record on key number cursor_key (indexed
@@ -192,6 +192,10 @@ class FileStore {
   std::array<sqlite3_stmt*, kGlobalCount> global_{};
   std::vector<std::array<sqlite3_stmt*, kPerKeyCount>> per_key_;
   std::vector<std::uint8_t> row_;
+  // What row() shows: row_, or the batch's copy of a record answered from the read-ahead (not
+  // copied again). The batch's rows are made once at their full count and never moved, so the
+  // pointer stays good until the next seek or read sets it.
+  const std::vector<std::uint8_t>* row_src_ = &row_;
   // Scratch for writes, kept to avoid allocating on every call.
   std::vector<KeyBytes> old_orig_, old_mapped_, new_orig_, new_mapped_;
   std::vector<bool> old_null_, new_null_;

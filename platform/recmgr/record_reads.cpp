@@ -46,12 +46,11 @@ void take_single_lock(Handle& h, std::uint32_t pos) {
   h.locked_pos = pos;
 }
 
-// Copies what was found to the caller and moves the cursor there.
+// Copies what was found to the caller and moves the cursor there; orig is scratch.
 std::int16_t deliver(Handle& h, int key_number, const KeyEntry& e, bool on_key, bool key_only, Bytes data,
-                     std::uint16_t& data_len, Bytes key) {
+                     std::uint16_t& data_len, Bytes key, KeyBytes& orig) {
   const FileStore& fs = *h.store;
   const bytes::ConstBytes row = fs.row();
-  KeyBytes orig;
   extract_key(fs.keys()[key_number], row, orig);
   std::copy_n(orig.bytes.begin(), orig.size, key.begin());
   h.key = key_number;
@@ -84,18 +83,21 @@ std::int16_t Engine::get(Handle& h, int op, bool key_only, bool lock, Bytes data
   const std::size_t length = fs.keys()[key_number].length;
   if (key.size() < length) return kKeyBufferTooShort;
 
-  KeyBytes k;
+  // A step continues from the cursor's own entry, which is not changed before the step succeeds.
+  const KeyBytes* from = &key_value_;
   std::int64_t seq = 0;
   if (takes_key_value(op)) {
-    fs.map(key_number, key.first(length), k);
+    fs.map(key_number, key.first(length), key_value_);
   } else if (step) {
-    k = h.at.k;
+    from = &h.at.k;
     seq = h.at.seq;
   }
+  const KeyBytes& k = *from;
   const Seek how = seek_for(op);
-  KeyEntry e;
+  KeyEntry& e = found_;
   std::int16_t st = fs.seek(key_number, how, k, seq, e, /*read_ahead=*/!lock);
-  if (st != kOk || !lock) return st == kOk ? deliver(h, key_number, e, true, key_only, data, data_len, key) : st;
+  if (st != kOk || !lock)
+    return st == kOk ? deliver(h, key_number, e, true, key_only, data, data_len, key, original_key_) : st;
 
   // Lock what was found, then look again: the record may have changed or gone between the seek and
   // the lock, and what is returned must be what is now locked.
@@ -107,7 +109,7 @@ std::int16_t Engine::get(Handle& h, int op, bool key_only, bool lock, Bytes data
     st = fs.seek(key_number, how, k, seq, again);
     if (st == kOk && again.pos == pos && again.k == e.k && again.seq == e.seq) {
       take_single_lock(h, pos);
-      return deliver(h, key_number, again, true, false, data, data_len, key);
+      return deliver(h, key_number, again, true, false, data, data_len, key, original_key_);
     }
     if (!already) h.locks.unlock(pos);
     if (st != kOk) return st;
@@ -129,7 +131,7 @@ std::int16_t Engine::get_direct(Handle& h, bool lock, Bytes data, std::uint16_t&
   if (lock && !already) {
     if (std::int16_t st = h.locks.lock(pos); st != kOk) return st;
   }
-  KeyEntry e;
+  KeyEntry& e = found_;
   bool indexed = false;
   std::int16_t st = fs.read(pos, key_number, e, indexed, /*read_ahead=*/!lock);
   if (st != kOk) {
@@ -139,7 +141,7 @@ std::int16_t Engine::get_direct(Handle& h, bool lock, Bytes data, std::uint16_t&
   if (lock) take_single_lock(h, pos);
   // A record that a null key leaves out has no place on that key: it becomes the current record,
   // but Get Next and Get Previous on that key have nowhere to continue from.
-  return deliver(h, key_number, e, indexed, false, data, data_len, key);
+  return deliver(h, key_number, e, indexed, false, data, data_len, key, original_key_);
 }
 
 std::int16_t Engine::get_position(Handle& h, Bytes data, std::uint16_t& data_len) {

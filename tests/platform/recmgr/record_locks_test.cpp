@@ -223,6 +223,9 @@ TEST_F(RecordLocksTest, AForkedChildNeitherReleasesNorSharesItsParentsLocks) {
 
 TEST_F(RecordLocksTest, TwoProcessesWritingDifferentRecordsLoseNothing) {
   constexpr int kEach = 60;
+  // The engine is called here without the record store's busy retries; a busy timeout as long as
+  // those retries last in all stands in for them.
+  recmgr::detail::set_busy_timeout_ms(5000);
   File child;
   start_child({[&] {
     if (int st = child.open(file_); st != 0) return st;
