@@ -84,9 +84,10 @@ bool write_log(const SessionState& s, std::string_view status) {
 
   const std::string key = log_key(s);
   std::vector<std::uint8_t> previous(log_rec::kLength, 0);
-  const std::int16_t read = store::read_record(number, key, previous);
-  const bool found = store::check_io("read", number, read == recmgr::kDataBufferTooShort ? 0 : read) == 0 &&
-                     (read == 0 || read == recmgr::kDataBufferTooShort);
+  std::int16_t read = store::read_record(number, key, previous);
+  // An entry longer than a log record (a log some other program wrote) is read as far as it fits.
+  if (read == recmgr::kDataBufferTooShort) read = 0;
+  const bool found = store::check_io("read", number, read) == 0;
   const bool elsewhere = found && status.substr(0, kLogon.size()) == kLogon &&
                          bytes::raw_text(previous, log_rec::status).substr(0, kLogoff.size()) != kLogoff;
 
