@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
+
 #include "core/control_reset.h"
 #include "core/database_lock.h"
 #include "core/database_selection.h"
@@ -270,6 +272,28 @@ TEST_F(DatabaseSelectionTest, DisketteCheckOnlyForDriveAOrBWithAColon) {
   keys({kEnter});
   EXPECT_TRUE(core::diskette_check(session));
   EXPECT_TRUE(kit_->keys.done());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DatabaseSelectionTest, ShortAndDamagedRecordsNeverReachPastThemselves) {
+  // A settings record cut short and an access record that ends inside its first entries.
+  put("VOLUME.SYS", record_of(40, core::volume_key("01", "DEMO")));
+  Record access = record_of(20, core::volume_key(core::access_rec::kPrefix, "DEMO"));
+  std::memcpy(access.data() + 14, "SUP", 3);
+  put("VOLUME.SYS", access);
+  EXPECT_TRUE(core::select_database(session, "DEMO", nullptr));
+  EXPECT_EQ(session.database_name, "DEMO      ");
+  EXPECT_EQ(session.rep_control, 1);
+  // The one entry it holds counts; nobody else is in it.
+  EXPECT_TRUE(core::database_allowed(session, "DEMO"));
+  EXPECT_EQ(session.access_level, 0);
+  session.rep_code = "JMS ";
+  key_seeing(kEnter);
+  EXPECT_FALSE(core::database_allowed(session, "DEMO"));
+  EXPECT_EQ(seen, std::vector<std::string>{"  M22 DEMO"});
 }
 
 }  // namespace

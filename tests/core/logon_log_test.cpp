@@ -131,3 +131,29 @@ TEST_F(LogonLogTest, EscAtTheEndOfAPageEndsTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LogonLogTest, EntriesOfRandomBytesAreListedWithoutControlCharacters) {
+  core::write_log(session, "Logon");
+  std::uint32_t x = 777;
+  const auto next = [&x] { return static_cast<std::uint8_t>((x = x * 1103515245 + 12345) >> 16); };
+  for (int i = 0; i < 5; ++i) {
+    Record rec(128);
+    for (auto& b : rec) b = next();
+    bytes::put_u16(rec, 0, static_cast<std::uint16_t>(i == 0 ? 20 : 128));  // one entry shorter than its fields
+    put("LOG.KW3", rec);
+  }
+  std::vector<std::string> rows;
+  kit_->keys.push_action([&] {
+    for (int r = 4; r <= 13; ++r) rows.push_back(kit_->text(r, 0, 80));
+  });
+  keys({kEnter});
+  core::show_user_status(session);
+  ASSERT_EQ(rows.size(), 10u);
+  for (const std::string& row : rows)
+    for (char c : row) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << row;
+  EXPECT_EQ(kit_->keys.overruns(), 0);
+}
+
+}  // namespace
