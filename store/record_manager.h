@@ -4,7 +4,8 @@
 //  - busy retry: an answer of 85 (file busy) makes the same call again at once, at most 100 more
 //    times, and only then is 85 returned. The retry lives here and nowhere else: the record file
 //    layer and file creation call through here and never retry on top of it, which would multiply
-//    the attempts;
+//    the attempts. Each attempt waits up to the engine's short busy timeout (50 ms), so a file
+//    another user holds is waited for about five seconds in all before 85 is answered;
 //  - paths: for Open and Create the key buffer holds a DOS-style path text (up to its first NUL or
 //    the end of the span); it is turned into a Linux path (platform/os) before the engine sees it;
 //  - key buffers: the engine may write back a key of up to 255 bytes, so it is handed a 255-byte
