@@ -574,8 +574,23 @@ std::int16_t step(Entry& e, bool forward, std::uint16_t& got) {
   bytes::put_u32(e.scratch, 0, b.position);
   got = static_cast<std::uint16_t>(std::max<std::size_t>(static_cast<std::size_t>(b.record_length), 4));
   std::int16_t status = call_on(e, recmgr::kGetDirect, got, b.current_key, b.key_number);
+  if (status == recmgr::kInvalidRecordAddress) {
+    // Another user deleted the record where reading stood. Ending the program over it (the
+    // status is fatal to its caller) would punish a routine event of shared files, so reading
+    // goes on from its key. Duplicates of that key still to come are passed over with it.
+    b.current_key = b.sequence_key;
+    return get_record(e, forward ? recmgr::kGetGreater : recmgr::kGetLess, b.current_key, b.key_number, got);
+  }
   if (status != 0) return status;
   return get_record(e, forward ? recmgr::kGetNext : recmgr::kGetPrevious, b.current_key, b.key_number, got);
+}
+
+// One step of the sequence file, with its position and key kept for the next one.
+std::int16_t step_and_keep_place(Entry& e, bool forward, std::uint16_t& got) {
+  std::int16_t status = step(e, forward, got);
+  if (status != 0) return status;
+  e.block->sequence_key = e.block->current_key;
+  return store_position(e);
 }
 
 std::int16_t read_sequential(int file_number, int order_file, std::span<std::uint8_t> record, bool forward) {
@@ -588,30 +603,28 @@ std::int16_t read_sequential(int file_number, int order_file, std::span<std::uin
     if (sequence == nullptr) return status;
   }
 
-  std::uint16_t got = 0;
-  status = step(*sequence, forward, got);
-  if (status == recmgr::kEndOfFile) {
-    sequence->block->current_key[0] = kEndOfFileMark;
-    return status;
-  }
-  if (status != 0) return status;
+  for (;;) {
+    std::uint16_t got = 0;
+    status = step_and_keep_place(*sequence, forward, got);
+    if (status == recmgr::kEndOfFile) {
+      sequence->block->current_key[0] = kEndOfFileMark;
+      return status;
+    }
+    if (status != 0) return status;
+    if (sequence == main) return copy_out(*main, got, record);
 
-  std::int16_t copied = 0;
-  if (sequence != main) {
-    // The order record names the main file's record by its position.
+    // The order record names the main file's record by its position. The order file is a
+    // snapshot: a record deleted since it was made is passed over.
     std::uint32_t where = bytes::get_u32(std::span<const std::uint8_t>(sequence->scratch.data(), got), 0);
     OpenFileBlock& b = *main->block;
     if (!ensure_scratch(*main, static_cast<std::size_t>(b.record_length))) return kNoMemoryForReadBuffer;
     bytes::put_u32(main->scratch, 0, where);
     std::uint16_t fetched = static_cast<std::uint16_t>(std::max<std::size_t>(static_cast<std::size_t>(b.record_length), 4));
     status = call_on(*main, recmgr::kGetDirect, fetched, b.current_key, b.key_number);
+    if (status == recmgr::kInvalidRecordAddress) continue;
     if (status != 0) return status;
-    copied = copy_out(*main, fetched, record);
-  } else {
-    copied = copy_out(*main, got, record);
+    return copy_out(*main, fetched, record);
   }
-  status = store_position(*sequence);
-  return copied != 0 ? copied : status;
 }
 
 }  // namespace

@@ -30,7 +30,9 @@
 //     do not lose the place (a read by key with a buffer moves the place to that record). At the
 //     end, 9 is answered and the first byte of the current key becomes 0xFF. Through an order file
 //     the order file is read sequentially and each of its records names (first 4 bytes) the
-//     position of a record of the main file, which is fetched directly.
+//     position of a record of the main file, which is fetched directly. When another user has
+//     deleted the record where reading stands, reading goes on with the first record after (or
+//     before) its key; an order record whose contact is gone is passed over.
 //  8. An open of a path that is already open answers -1 with that file's number and changes
 //     nothing. The open path matches when it equals the one asked for or ends with it at a
 //     directory boundary (case and separator kind ignored): "DATA\P5.DAT" matches "P5.DAT", but
@@ -82,6 +84,7 @@ struct OpenFileBlock {
   std::string path;            // as opened
   Key current_key{};
   Key locked_key{};
+  Key sequence_key{};          // key of the record at position, where sequential reading stands
   recmgr::PositionBlock position_block{};
 };
 

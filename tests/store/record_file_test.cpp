@@ -329,6 +329,14 @@ TEST_F(RecordFileTest, ReadingThroughAnOrderFile) {
   while ((status = store::read_backward(p1, srt, rec)) == 0) seen.push_back(key_of(rec));
   EXPECT_EQ(status, recmgr::kEndOfFile);
   EXPECT_EQ(seen, (std::vector<std::string>{"D", "A", "C"}));
+
+  // A record deleted since the selection was made is passed over.
+  ASSERT_EQ(store::delete_record(p1, key10("A")), 0);
+  ASSERT_EQ(store::start_read(srt, 0, ""), recmgr::kKeyNotFound);
+  seen.clear();
+  while ((status = store::read_forward(p1, srt, rec)) == 0) seen.push_back(key_of(rec));
+  EXPECT_EQ(status, recmgr::kEndOfFile);
+  EXPECT_EQ(seen, (std::vector<std::string>{"C", "D", "B"}));
 }
 
 // Runs changes in a child process with a record manager handle of its own; answers its exit code.
@@ -382,18 +390,20 @@ TEST_F(RecordFileTest, SequentialReadingSeesOtherUsersChanges) {
   EXPECT_EQ(next(true), "I");
   EXPECT_EQ(next(false), "EE");
 
-  // The current record deleted: its stored position no longer leads anywhere, by either user.
+  // The current record deleted by another user: reading goes on from its key, both ways, and a
+  // read by key in between does not change where.
   ASSERT_EQ(in_other_process([&] {
               DirectFile o("P1.DAT");
               return o.open_status() != 0 ? 1 : erase(o, "EE");
             }),
             0);
-  EXPECT_EQ(next(false), "status " + std::to_string(recmgr::kInvalidRecordAddress));
-  EXPECT_EQ(next(true), "status " + std::to_string(recmgr::kInvalidRecordAddress));
+  EXPECT_EQ(next(false), "E");
+  EXPECT_EQ(next(true), "I");
   ASSERT_EQ(store::start_read(p1, 0, key10("I")), 0);
   EXPECT_EQ(next(true), "I");
   ASSERT_EQ(erase(other, "I"), 0);
-  EXPECT_EQ(next(true), "status " + std::to_string(recmgr::kInvalidRecordAddress));
+  ASSERT_EQ(store::read_record(p1, key10("A")), 0);
+  EXPECT_EQ(next(true), "K");
 
   // Backwards from the end, with a record put in just before the place by another process.
   ASSERT_EQ(store::start_read(p1, 0, key10("K")), 0);
