@@ -361,15 +361,30 @@ std::int16_t close_all_files() {
   return status;
 }
 
-std::int16_t read_record(int file_number, std::string_view key, std::span<std::uint8_t> record) {
-  std::int16_t status = 0;
+namespace {
+
+// The entry of a file about to be read by key, with the key made its current key; nullptr with
+// the answer when there is nothing to read. The placeholder this user holds is a reservation, not
+// a record: reading its key answers 4.
+Entry* entry_for_read(int file_number, std::string_view key, std::int16_t& status) {
   Entry* e = entry_of(file_number, status);
-  if (e == nullptr) return status;
+  if (e == nullptr) return nullptr;
   OpenFileBlock& b = *e->block;
   b.current_key = make_key(key, key_limit(b));
-  // The placeholder this user holds is a reservation, not a record.
-  if (network_mode() && b.placeholder && b.current_key == b.locked_key) return recmgr::kKeyNotFound;
+  if (network_mode() && b.placeholder && b.current_key == b.locked_key) {
+    status = recmgr::kKeyNotFound;
+    return nullptr;
+  }
+  return e;
+}
 
+}  // namespace
+
+std::int16_t read_record(int file_number, std::string_view key, std::span<std::uint8_t> record) {
+  std::int16_t status = 0;
+  Entry* e = entry_for_read(file_number, key, status);
+  if (e == nullptr) return status;
+  OpenFileBlock& b = *e->block;
   std::uint16_t got = 0;
   status = get_record(*e, recmgr::kGetEqual, b.current_key, 0, got);
   if (status != 0) return status;
@@ -380,11 +395,9 @@ std::int16_t read_record(int file_number, std::string_view key, std::span<std::u
 
 std::int16_t read_record(int file_number, std::string_view key) {
   std::int16_t status = 0;
-  Entry* e = entry_of(file_number, status);
+  Entry* e = entry_for_read(file_number, key, status);
   if (e == nullptr) return status;
   OpenFileBlock& b = *e->block;
-  b.current_key = make_key(key, key_limit(b));
-  if (network_mode() && b.placeholder && b.current_key == b.locked_key) return recmgr::kKeyNotFound;
   std::uint16_t length = 0;
   return record_manager_call(recmgr::kGetEqualKeyOnly, b.position_block, {}, length, b.current_key, 0);
 }
