@@ -655,6 +655,22 @@ std::int16_t FileStore::apply_deltas() {
   return result;
 }
 
+template <typename Unchanged>
+std::int16_t FileStore::refuse_taken_keys(Unchanged unchanged) {
+  sqlite3_stmt* s = nullptr;
+  std::int16_t st;
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    if (keys_[i].duplicates || new_null_[i] || unchanged(i)) continue;
+    if ((st = per_key(static_cast<int>(i), kExists, s)) != kOk) return st;
+    Use use(s);
+    bind_key(s, 1, new_mapped_[i]);
+    int rc = use.step();
+    if (rc == SQLITE_ROW) return kDuplicateKey;
+    if (rc != SQLITE_DONE) return status_from_sqlite(rc);
+  }
+  return kOk;
+}
+
 std::int16_t FileStore::insert(bytes::ConstBytes data, int cursor_key, KeyEntry& entry, bool& indexed) {
   drop_batch();
   indexed = false;
@@ -663,15 +679,7 @@ std::int16_t FileStore::insert(bytes::ConstBytes data, int cursor_key, KeyEntry&
   sqlite3_stmt* s = nullptr;
   std::int16_t st;
   // Check every unique key first, so that a duplicate changes nothing at all.
-  for (std::size_t i = 0; i < keys_.size(); ++i) {
-    if (keys_[i].duplicates || new_null_[i]) continue;
-    if ((st = per_key(static_cast<int>(i), kExists, s)) != kOk) return st;
-    Use use(s);
-    bind_key(s, 1, new_mapped_[i]);
-    int rc = use.step();
-    if (rc == SQLITE_ROW) return kDuplicateKey;
-    if (rc != SQLITE_DONE) return status_from_sqlite(rc);
-  }
+  if ((st = refuse_taken_keys([](std::size_t) { return false; })) != kOk) return st;
   if ((st = global(kInsertRec, s)) != kOk) return st;
   std::uint32_t pos = 0;
   {
@@ -720,15 +728,7 @@ std::int16_t FileStore::update(std::uint32_t pos, bytes::ConstBytes data, int cu
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     if (!keys_[i].modifiable && moves(i)) return kKeyNotModifiable;
   }
-  for (std::size_t i = 0; i < keys_.size(); ++i) {
-    if (keys_[i].duplicates || new_null_[i] || !moves(i)) continue;
-    if ((st = per_key(static_cast<int>(i), kExists, s)) != kOk) return st;
-    Use use(s);
-    bind_key(s, 1, new_mapped_[i]);
-    int rc = use.step();
-    if (rc == SQLITE_ROW) return kDuplicateKey;
-    if (rc != SQLITE_DONE) return status_from_sqlite(rc);
-  }
+  if ((st = refuse_taken_keys([&](std::size_t i) { return !moves(i); })) != kOk) return st;
   if ((st = global(kUpdateRec, s)) != kOk) return st;
   {
     Use use(s);

@@ -179,6 +179,10 @@ class FileStore {
   std::int16_t run(Global which);
   std::int16_t read_row(std::uint32_t pos, bool& found);
   std::int16_t add_entry(int key, const KeyBytes& k, std::uint32_t pos, std::int64_t& seq);
+  // 5 when a unique key of the new record (new_mapped_), other than those `unchanged` says stay
+  // where they are, is already taken; checked before anything is written.
+  template <typename Unchanged>
+  std::int16_t refuse_taken_keys(Unchanged unchanged);
   std::int16_t remove_entry(int key, const KeyBytes& k, std::uint32_t pos);
   std::int16_t entry_seq(int key, std::uint32_t pos, std::int64_t& seq, bool& found);
   std::int16_t apply_deltas();
