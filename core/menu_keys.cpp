@@ -53,22 +53,6 @@ bool program_installed(std::string_view name) {
   return false;
 }
 
-// The path as it stands (item words of the open levels, the current one at its highlight), closed
-// and opened again.
-void rebuild_path(MenuState& m) {
-  std::array<std::int16_t, kMenuLevels> words{};
-  for (int i = 0; i < kMenuLevels; ++i) {
-    const MenuLevel& level = m.levels[static_cast<std::size_t>(i)];
-    words[static_cast<std::size_t>(i)] =
-        !level.open() ? -1 : static_cast<std::int16_t>(i == m.current ? level.highlighted : level.item_word);
-  }
-  close_levels_from(m, 0);
-  for (int i = 0; i < kMenuLevels; ++i) m.levels[static_cast<std::size_t>(i)].item_word = words[static_cast<std::size_t>(i)];
-  if (m.levels[0].item_word < 0) m.levels[0].item_word = 0;
-  open_menu_path(m);
-  screen::show_clock();
-}
-
 // After the user or the database may have changed: the path again when either did.
 void rebuild_if_changed(MenuState& m, const std::string& database, const std::string& rep_code, std::int16_t level) {
   const SessionState& s = m.session;
@@ -181,6 +165,22 @@ MenuOutcome run_built_in(MenuState& m, int code) {
 }
 
 }  // namespace
+
+// The path as it stands (item words of the open levels, the current one at its highlight), closed
+// and opened again.
+void rebuild_path(MenuState& m) {
+  std::array<std::int16_t, kMenuLevels> words{};
+  for (int i = 0; i < kMenuLevels; ++i) {
+    const MenuLevel& level = m.levels[static_cast<std::size_t>(i)];
+    words[static_cast<std::size_t>(i)] =
+        !level.open() ? -1 : static_cast<std::int16_t>(i == m.current ? level.highlighted : level.item_word);
+  }
+  close_levels_from(m, 0);
+  for (int i = 0; i < kMenuLevels; ++i) m.levels[static_cast<std::size_t>(i)].item_word = words[static_cast<std::size_t>(i)];
+  if (m.levels[0].item_word < 0) m.levels[0].item_word = 0;
+  open_menu_path(m);
+  screen::show_clock();
+}
 
 bool log_entry(MenuState& m, std::string_view status) {
   if (!network_mode(m.session)) return false;

@@ -52,7 +52,14 @@ int run_menus(SessionState& s, MenuServices& services, bool first_entry, int& hi
   }
   while (outcome == MenuOutcome::kStay) {
     const terminal::Key key = screen::wait_key(kBarRow, kBarColumn);
-    if (network_mode(s) && services.check_lock(s)) continue;
+    if (network_mode(s) && services.check_lock(s)) {
+      // Thrown out of the database: the key is dropped, and the check has written the header of
+      // no database over the bar. The code-table menus belonged to that database, so the path is
+      // built again, through the access checks, as after a database choice.
+      draw_title_line(s);
+      rebuild_path(m);
+      continue;
+    }
     outcome = handle_key(m, key);
   }
   return end_call(m, outcome, highlighted_item);

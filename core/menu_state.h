@@ -120,6 +120,10 @@ std::uint8_t reverse_attribute();
 // Keys and choices (menu_keys.cpp).
 MenuOutcome handle_key(MenuState& m, terminal::Key key);
 MenuOutcome choose_item(MenuState& m);
+// The path closed and opened again through the access checks of a fresh call, from the item
+// words of the open levels (the current one at its highlight): after the user or the database
+// changed, or something drew over the menus.
+void rebuild_path(MenuState& m);
 
 // The item's fields.
 std::string item_text(bytes::ConstBytes item);

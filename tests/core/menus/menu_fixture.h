@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "core/menu_frames.h"
 #include "core/menu_processor.h"
 #include "core/menu_record.h"
 #include "core/menu_services.h"
 #include "core/session_state.h"
 #include "screen/messages.h"
+#include "screen/screen_context.h"
 #include "store/check_io.h"
 #include "tests/screen/output/screen_test_kit.h"
 #include "tests/store/store_fixture.h"
@@ -106,7 +108,20 @@ class RecordingServices : public core::MenuServices {
   void choose_database(core::SessionState&, bool by_list) override {
     calls.push_back(by_list ? "choose list" : "choose name");
   }
-  bool check_lock(core::SessionState&) override { return false; }
+  // How many of the next lock checks find the database locked. Such a check does what the real one
+  // does to the session and the screen: no database, the default company, and row 2 written over.
+  int locked_checks = 0;
+  bool check_lock(core::SessionState& s) override {
+    if (locked_checks == 0) return false;
+    --locked_checks;
+    calls.push_back("thrown out");
+    s.database_name = core::kNoDatabase;
+    s.company_name = core::kDefaultCompanyName;
+    screen::Context& ui = screen::ui();
+    ui.cells->clear({2, 1, 1, 78}, ui.colours.fill());
+    ui.cells->write_text(2, 2, "Database: ** NONE **", ui.colours.on_fill(ui.colours.normal));
+    return true;
+  }
   void lock_database(core::SessionState&) override { calls.push_back("lock"); }
   void unlock_database(core::SessionState&) override { calls.push_back("unlock"); }
   void reset_controls(core::SessionState&) override { calls.push_back("reset"); }

@@ -408,6 +408,50 @@ TEST_F(MenuProcessorTest, LockedDatabaseIsReportedWhenTheMenusOpen) {
   EXPECT_NE(kit_->row(22).find("Database locked"), std::string::npos);
 }
 
+// Thrown out of a locked database after a key: the key is dropped and the path is built again. A
+// path through a code-table menu loses that menu with the database, one through a plain menu keeps
+// its box and highlight, and the bar is back on row 2 either way.
+TEST_F(MenuProcessorTest, ThrownOutOfTheDatabaseTheMenusAreBuiltAgain) {
+  menu("MAIN", {{"Codes", "^CODES"}, {"File", "^FILE"}});
+  menu("FILE", numbered_items(4));
+  session.number_of_users = 2;
+  const std::string title = "Vendalo 3 - " + std::string(core::kDefaultCompanyName);
+
+  // Codes open on "Activity codes": afterwards the code table is missing (message 25, Esc).
+  words(0, 0, -1, -1);
+  services.locked_checks = 1;
+  keys({k::kDown, k::kEsc});
+  ASSERT_EQ(run(), -1);
+  EXPECT_TRUE(services.called("thrown out"));
+  EXPECT_EQ(kit_->text(2, 2, 14), " Codes  File  ");
+  EXPECT_EQ(kit_->attr(2, 3), reversed());
+  EXPECT_EQ(kit_->text(2, 68, 10), terminal::clock_text(kit_->clock.now()));
+  EXPECT_NE(kit_->row(1).find(title), std::string::npos);
+  EXPECT_EQ(kit_->row(4).find("Activity codes"), std::string::npos);
+
+  // The keys after it work on the bar, not on the code table that is gone: after the dropped Down
+  // and the message's key, Down moves to File, Enter opens it, Enter chooses its item 0.
+  session.database_name = "DEMO      ";
+  words(0, 0, -1, -1);
+  services.locked_checks = 1;
+  keys({k::kDown, k::kDown, k::kDown, k::kEnter, k::kEnter});
+  ASSERT_EQ(run(), 1);
+  EXPECT_EQ(session.selection_code, 100);
+  EXPECT_EQ(word(0), 1);
+  EXPECT_EQ(word(1), 0);
+
+  // File open on item 2: its box comes back with item 2 under the cursor.
+  session.database_name = "DEMO      ";
+  words(1, 2, -1, -1);
+  services.locked_checks = 1;
+  keys({k::kDown});
+  ASSERT_EQ(run(), -1);
+  EXPECT_EQ(kit_->text(2, 2, 14), " Codes  File  ");
+  EXPECT_EQ(kit_->attr(2, 10), reversed());
+  EXPECT_TRUE(box_line(6, 10, "Item 02", reversed()));
+  EXPECT_TRUE(box_line(5, 10, "Item 01", frame()));
+}
+
 TEST_F(MenuProcessorTest, UnknownDatabaseSendsTheMenuBackToTheBar) {
   menu("MAIN", {{"Contacts", "*13"}, {"Output", "^OUTPUT"}});
   menu("OUTPUT", numbered_items(3));
