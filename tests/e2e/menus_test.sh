@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The menus in a real terminal, on the menus of an installation that mkinstall builds: the bar and
-# its pull-downs with their frames, the highlight walked with the arrows, Tab and End, a sub-menu
-# opened and closed, a hot key shared by two items that only moves and a unique one that chooses,
-# a function chosen and the menus back where they were, and the end item ending the program.
+# its pull-downs with their frames, an item's help page and the page after it, the highlight walked
+# with the arrows, Tab and End, a sub-menu opened and closed, a hot key shared by two items that
+# only moves and a unique one that chooses, a function chosen and the menus back where they were,
+# and the end item ending the program.
 #
 #   menus_test.sh MENU_TERMINAL MKINSTALL
 set -euo pipefail
@@ -33,6 +34,26 @@ e2e_expect_line 1 "Vendalo 3 - Harbourline Supply Company"
 cell=$(e2e_cell 2 3)
 [ "$(printf '%s' "$cell" | cut -f1)" = "F" ] || e2e_fail "no F at row 2, column 3: $cell"
 [ "$(printf '%s' "$cell" | cut -f3)" = "7" ] || e2e_fail "File is not highlighted: $cell"
+
+# F1 on Contacts: its page of HELP.SYS over the menus, which has a next page: PgDn shows that one
+# and PgUp the first again; another key (Escape, which the menus would take to close the box) only
+# leaves the help, and the menus are back cell for cell as they were (the clock's row aside).
+before=$(e2e_screen_escapes | sed 3d)
+e2e_keys F1
+e2e_wait_for "The contact screen: find, add, change, copy and delete contacts"
+e2e_wait_line 22 "PgDn for the next page"
+e2e_keys NPage
+e2e_wait_for "Contacts - the keys of the contact screen"
+e2e_wait_line 22 "PgUp for the previous page"
+e2e_wait_gone "The contact screen: find"
+e2e_keys PPage
+e2e_wait_for "The contact screen: find, add, change"
+e2e_wait_gone "the keys of the contact screen"
+e2e_keys Escape
+e2e_wait_gone "The contact screen: find"
+e2e_wait_line 2 "File  Output  Codes  Utilities  Network"
+after=$(e2e_screen_escapes | sed 3d)
+[ "$before" = "$after" ] || e2e_fail "the menus did not come back as they were after the help"
 
 # Right: Output's box; End: its last item; Enter chooses it.
 e2e_keys Right
