@@ -2,9 +2,11 @@
 //
 // A level is loaded into a fresh buffer of menu_rec::kBufferSize bytes. A record longer than the
 // buffer is taken as far as it fits (its items past the buffer are not items of the menu), since a
-// site's over-long menu is no reason to end the program the way a damaged file is.
+// site's over-long menu is no reason to end the program the way a damaged file is. Without memory
+// for the buffer the level stays closed with message 30, like a missing menu.
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "core/menu_frames.h"
@@ -92,12 +94,27 @@ void open_menu_file(int& file, bool& ours, std::string_view path, std::int16_t m
   ours = status == 0;
 }
 
+int failing_buffers = 0;
+
+// A level's record buffer, zeroed.
+std::vector<std::uint8_t> new_menu_buffer() {
+  if (failing_buffers > 0) {
+    --failing_buffers;
+    throw std::bad_alloc();
+  }
+  return std::vector<std::uint8_t>(menu_rec::kBufferSize, 0);
+}
+
 void clear_password_rows() {
   screen::Context& ui = screen::ui();
   ui.cells->clear({21, 1, 2, 78}, ui.colours.fill());
 }
 
 }  // namespace
+
+namespace detail {
+void fail_next_menu_buffers(int count) { failing_buffers = count; }
+}  // namespace detail
 
 std::string item_text(bytes::ConstBytes item) { return std::string(bytes::text(item, menu_item_rec::text)); }
 
@@ -158,7 +175,14 @@ bool load_menu(MenuState& m, int i, std::string_view name, bool fresh) {
   close_levels_from(m, i);
   if (blank(name)) return false;
 
-  std::vector<std::uint8_t> record(menu_rec::kBufferSize, 0);
+  std::vector<std::uint8_t> record;
+  try {
+    record = new_menu_buffer();
+  } catch (const std::bad_alloc&) {
+    // The level stays closed, as for a missing menu; the menus above it go on working.
+    screen::message_box(screen::kMsgNoMemory);
+    return false;
+  }
   std::int16_t status = store::read_record(m.menu_file, menu_key(name, m.session.database_name), record);
   if (status == recmgr::kDataBufferTooShort) status = 0;
   if (store::check_io("read", m.menu_file, status) != 0) {

@@ -109,6 +109,11 @@ void close_levels_from(MenuState& m, int i);
 bool access_allowed(MenuState& m, std::string_view password, std::int16_t level_needed);
 void close_menu_files(MenuState& m);
 
+namespace detail {
+// Makes the next count menu buffers fail as if memory were short (tests of the message it gets).
+void fail_next_menu_buffers(int count);
+}  // namespace detail
+
 // Drawing (menu_drawing.cpp).
 void draw_level(MenuState& m, int i);
 void draw_item(MenuState& m, int i, int item, bool highlighted);

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "core/menu_frames.h"
+#include "core/menu_state.h"
 #include "menu_fixture.h"
 
 namespace {
@@ -521,6 +522,29 @@ TEST_F(MenuProcessorTest, ItemNamingAMissingSubMenuShowsMessageAndStays) {
   keys({k::kEsc, k::kEnter, k::kEsc, 'e'});
   ASSERT_EQ(run(), 1);
   EXPECT_EQ(session.selection_code, 14);
+}
+
+TEST_F(MenuProcessorTest, NoMemoryForASubMenuShowsMessageThirtyAndTheBarGoesOn) {
+  menu("MAIN", {{"Exit", "*1"}, {"File", "^FILE"}});
+  menu("FILE", numbered_items(3));
+  message(30, "Not enough memory");
+  // Right to File finds no memory for its buffer: the message says so and no box opens.
+  std::string message_row;
+  std::string box_row;
+  kit_->keys.push_action([] { core::detail::fail_next_menu_buffers(1); });
+  keys({k::kRight});
+  kit_->keys.push_action([&] {
+    message_row = kit_->row(22);
+    box_row = kit_->row(4);
+  });
+  // The message's key; then, memory back, Enter on File opens it and Down, Enter choose item 1.
+  keys({k::kEsc, k::kEnter, k::kDown, k::kEnter});
+  ASSERT_EQ(run(), 1);
+  EXPECT_NE(message_row.find("Not enough memory"), std::string::npos);
+  EXPECT_EQ(box_row.find("Item 00"), std::string::npos);
+  EXPECT_EQ(session.selection_code, 101);
+  EXPECT_EQ(word(0), 1);
+  EXPECT_EQ(word(1), 1);
 }
 
 TEST_F(MenuProcessorTest, SubMenusStopAtTheFourthLevel) {
