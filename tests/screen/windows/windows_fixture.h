@@ -39,7 +39,7 @@ inline constexpr char kEsc = 27;
 inline std::vector<std::uint8_t> help_record(std::string_view id, std::string_view previous, std::string_view next,
                                              std::string_view text, bool terminated = true, std::size_t length = 0) {
   std::vector<std::uint8_t> rec(screen::help_rec::kText, ' ');
-  rec.insert(rec.end(), text.begin(), text.end());
+  for (char c : text) rec.push_back(static_cast<std::uint8_t>(c));
   if (terminated) rec.push_back(0);
   if (length != 0) rec.resize(length, ' ');
   bytes::put_u16(rec, 0, static_cast<std::uint16_t>(rec.size()));
