@@ -6,7 +6,7 @@
 //   odd:  damage to a good record file: pairs of (2-byte offset, byte) written into a copy of a small
 //         record file made once at start. Open, every Get, Insert, Update, Delete and Stat must answer
 //         a status and never crash; the engine never reads or writes outside the buffers given.
-// sources: platform/recmgr/engine.cpp platform/recmgr/file_create.cpp platform/recmgr/file_spec.cpp platform/recmgr/file_store.cpp platform/recmgr/key_codec.cpp platform/recmgr/record_locks.cpp platform/recmgr/record_reads.cpp platform/recmgr/record_writes.cpp platform/recmgr/sqlite_seam.cpp
+// sources: platform/recmgr/*.cpp
 // libs: -lsqlite3
 #include <unistd.h>
 

@@ -4,7 +4,7 @@
 #   tests/fuzz/run.sh [SECONDS]      (default 30 seconds a target)
 #
 # A target is a file NAME_fuzz.cpp defining LLVMFuzzerTestOneInput; its line "// sources: ..."
-# names the project sources it links, relative to the top of the tree, and an optional line
+# names the project sources it links, relative to the top of the tree (patterns allowed), and an optional line
 # "// libs: ..." the libraries (-lNAME) it needs. Crashes, leaks and
 # undefined behaviour stop the run with a non-zero status and leave the input that caused them in
 # the work directory (printed). Without clang and its fuzzer runtime the script says so and
@@ -31,7 +31,11 @@ for target in "$top"/tests/fuzz/*_fuzz.cpp; do
   name=$(basename "$target" .cpp)
   sources=$(sed -n 's#^// sources: ##p' "$target")
   srcs=()
-  for s in $sources; do srcs+=("$top/$s"); done
+  # An entry may be a pattern ("platform/recmgr/*.cpp"), so that a new source of a library
+  # needs no change here.
+  for s in $sources; do
+    for f in "$top"/$s; do srcs+=("$f"); done
+  done
   libs=()
   for l in $(sed -n 's#^// libs: ##p' "$target"); do libs+=("$l"); done
   echo "fuzz: building $name"
