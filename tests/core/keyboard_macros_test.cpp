@@ -45,6 +45,9 @@ struct MacroCase {
   int seconds = 0;  // how far the clock has moved by the last key
 };
 
+// A case is shown by its name in test listings and failures.
+void PrintTo(const MacroCase& c, std::ostream* out) { *out << c.name; }
+
 class MacroPlayback : public ::testing::TestWithParam<MacroCase> {};
 
 // Reads as many keys as expected; the keyboard script must be used up exactly.

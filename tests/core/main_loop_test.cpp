@@ -111,6 +111,9 @@ struct Departure {
   std::string selection_text;  // hand-off offset 41, 4 characters
 };
 
+// Cases are shown by their names in test listings and failures.
+void PrintTo(const Departure& d, std::ostream* out) { *out << d.name; }
+
 class LeavingTest : public MainLoopTest, public ::testing::WithParamInterface<Departure> {};
 
 TEST_P(LeavingTest, WritesTheRequestAndAnswersTheStatus) {
@@ -187,6 +190,8 @@ struct OutputRun {
   int status;
   std::string selection_text;
 };
+
+void PrintTo(const OutputRun& r, std::ostream* out) { *out << r.name; }
 
 class OutputRunTest : public MainLoopTest, public ::testing::WithParamInterface<OutputRun> {};
 

@@ -16,6 +16,9 @@ struct BadSource {
   const char* expected;  // part of what the error says was expected
 };
 
+// A case is shown by its file kind and line in test listings and failures.
+void PrintTo(const BadSource& b, std::ostream* out) { *out << b.file << " line " << b.line; }
+
 class SourceErrors : public ::testing::TestWithParam<BadSource> {};
 
 TEST_P(SourceErrors, NameTheFileTheLineAndWhatWasExpected) {
