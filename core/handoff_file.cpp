@@ -336,7 +336,8 @@ std::uint16_t write_session(HandoffFile& file, const SessionState& state, const 
   if (file.read_image(image) != kHandoffOk) image = state.image;
   fill_session_image(state, departure, image);
   const std::uint16_t status = file.write_image(image);
-  file.close();
+  // A file that could not be written stays open: the session goes on with it.
+  if (status == kHandoffOk) file.close();
   return status;
 }
 

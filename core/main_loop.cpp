@@ -8,6 +8,7 @@
 #include "core/configuration.h"
 #include "core/exit_status.h"
 #include "core/work_area.h"
+#include "screen/messages.h"
 #include "screen/screen_context.h"
 #include "store/record_file.h"
 
@@ -131,13 +132,17 @@ std::string exit_name(const SessionState& st, int selection_code, bool task_step
   return name;
 }
 
-int leave_for_companion(Session& s, int selection_code, bool task_step) {
+std::optional<int> leave_for_companion(Session& s, int selection_code, bool task_step) {
   SessionState& st = s.state;
   // The keystrokes still to play go on after the next start.
   st.keystroke_queue.fill(0);
   if (s.player != nullptr && s.player->playing()) s.player->save_queue(st.keystroke_queue);
   const std::string name = exit_name(st, selection_code, task_step);
-  write_session(s.file, st, Departure{task_step, selection_code % kResumeBase});
+  if (const std::uint16_t status = write_session(s.file, st, Departure{task_step, selection_code % kResumeBase});
+      status != kHandoffOk) {
+    screen::message_box(kMsgHandoffNotWritten, {static_cast<int>(status)});
+    return std::nullopt;
+  }
   store::close_all_files();
   return exit_status_for(name);
 }

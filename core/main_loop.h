@@ -15,6 +15,8 @@
 //     code can never make the loop run a function over and over without the user.
 #pragma once
 
+#include <optional>
+
 #include <cstdint>
 #include <string_view>
 
@@ -39,8 +41,11 @@ int run_main_loop(Session& session);
 
 // Writes the session into the hand-off file for the companion program and answers the exit status.
 // A task step (the output program runs the task that is the pending request) leaves under the resume
-// tag; a program request under the pending request's name.
-int leave_for_companion(Session& session, int selection_code, bool task_step);
+// tag; a program request under the pending request's name. When the file cannot be written the
+// session stays: the companion would start from a stale or broken file, and the next start of
+// contactmgr from it too. Message kMsgHandoffNotWritten is shown and nothing is answered.
+inline constexpr int kMsgHandoffNotWritten = 932;
+std::optional<int> leave_for_companion(Session& session, int selection_code, bool task_step);
 
 // The normal end: "STARTUP" written, hand-off file deleted, every data file closed, screen cleared.
 void end_session(Session& session);

@@ -3,6 +3,9 @@
 #include "core/main_loop.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <deque>
 #include <filesystem>
@@ -156,6 +159,39 @@ TEST_F(MainLoopTest, NetworkCodesAndEmptyCodesDoNothingThenTheNormalEnd) {
   EXPECT_EQ(bytes::get_u16(startup, core::parm_rec::kColours), 7) << "the launcher's normal colour";
   EXPECT_EQ(bytes::raw_text(startup, core::parm_rec::database_name), "** NONE **");
   EXPECT_EQ(bytes::get_u16(startup, core::parm_rec::kListKey), '2');
+}
+
+// The disk refuses the hand-off file (here: a file size limit below its length): leaving would hand
+// the companion, and the next start, a stale file, so the session stays with a message.
+TEST_F(MainLoopTest, AHandoffFileThatCannotBeWrittenKeepsTheSessionHere) {
+  handoff();
+  message(core::kMsgHandoffNotWritten, "The session file could not be written (error %d)");
+  functions.read_key_at_menu = true;
+  functions.menus = {{17, ""}};
+  struct rlimit before {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  kit_->keys.push_action([&] {
+    struct rlimit small = before;
+    small.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &small);
+  });
+  kit_->keys.push(terminal::kEnter);  // read at the first menu, which answers code 17
+  bool shown = false;
+  kit_->keys.push_action([&] {
+    shown = kit_->row(22).find("could not be written") != std::string::npos;
+    setrlimit(RLIMIT_FSIZE, &before);
+  });
+  kit_->keys.push(terminal::kEnter);  // acknowledges the message
+  kit_->keys.push(terminal::kEsc);    // read at the menu again: the end
+  const int status = run();
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(status, core::kExitNormal);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(functions.log, (std::vector<std::string>{"menu first", "menu"}));
+  EXPECT_FALSE(fs::exists("KW000001")) << "the normal end still deletes the file";
+  EXPECT_EQ(kit_->keys.overruns(), 0);
 }
 
 TEST_F(MainLoopTest, FunctionNotBuiltShowsItsMessageAndReturnsToTheMenu) {
