@@ -15,7 +15,7 @@
 #include "store/file_catalogue.h"
 #include "store/file_parameter_record.h"
 #include "store/file_paths.h"
-#include "store/file_specification.h"
+#include "store/create_file_layout.h"
 #include "store/record_manager.h"
 
 namespace store {

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "platform/bytes/record_bytes.h"
-#include "platform/recmgr/file_spec.h"
+#include "platform/recmgr/file_definition.h"
 #include "platform/recmgr/recmgr.h"
 #include "store/create_file.h"
 #include "store/record_file.h"

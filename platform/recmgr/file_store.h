@@ -19,7 +19,7 @@
 
 #include "platform/bytes/record_bytes.h"
 #include "platform/recmgr/change_counter.h"
-#include "platform/recmgr/file_spec.h"
+#include "platform/recmgr/file_definition.h"
 #include "platform/recmgr/key_codec.h"
 
 struct sqlite3;

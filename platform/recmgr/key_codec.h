@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/bytes/record_bytes.h"
-#include "platform/recmgr/file_spec.h"
+#include "platform/recmgr/file_definition.h"
 
 namespace recmgr::detail {
 

@@ -45,7 +45,7 @@ enum Op : std::int16_t {
   kGetLessOrEqual = 11,
   kGetFirst = 12,
   kGetLast = 13,
-  kCreate = 14,            // data: file specification (file_spec.h); key buffer: the path; key number
+  kCreate = 14,            // data: file specification (file_definition.h); key buffer: the path; key number
                            // -1 refuses to replace an existing file (kFileExists)
   kStat = 15,              // data: the file specification with record count and key figures
   kBeginTransaction = 19,

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/bytes/record_bytes.h"
-#include "platform/recmgr/file_spec.h"
+#include "platform/recmgr/file_definition.h"
 #include "platform/recmgr/file_store.h"
 #include "platform/recmgr/recmgr.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "platform/recmgr/file_spec.h"
+#include "platform/recmgr/file_definition.h"
 
 namespace mkinstall {
 namespace {

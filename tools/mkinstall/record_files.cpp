@@ -6,11 +6,11 @@
 
 #include "platform/bytes/record_bytes.h"
 #include "platform/os/dos_path.h"
-#include "platform/recmgr/file_spec.h"
+#include "platform/recmgr/file_definition.h"
 #include "platform/recmgr/recmgr.h"
 #include "store/create_file.h"
 #include "store/file_catalogue.h"
-#include "store/file_specification.h"
+#include "store/create_file_layout.h"
 #include "store/record_file.h"
 #include "store/record_manager.h"
 

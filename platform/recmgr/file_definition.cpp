@@ -1,5 +1,5 @@
-// Parsing, validation and writing of the file specification form (see file_spec.h).
-#include "platform/recmgr/file_spec.h"
+// Parsing, validation and writing of the file specification form (see file_definition.h).
+#include "platform/recmgr/file_definition.h"
 
 #include <algorithm>
 
