@@ -47,6 +47,14 @@
 #   e2e_fail MESSAGE           prints MESSAGE and the screen to stderr and ends the test (status 1)
 #   e2e_stop                   kills the server (an EXIT trap does this anyway)
 #
+# For the scripts that run whole sessions (arguments STARTER TRANSFER CONTACTMGR MKINSTALL):
+#   e2e_session_setup TAG ARGS... [-- MKINSTALL OPTION...]
+#                              checks the four programs, builds an installation with mkinstall
+#                              (with the options after --) in a new work directory that goes at
+#                              exit, enters it and links transfer there; sets starter, transfer,
+#                              contactmgr, mkinstall and work
+#   e2e_handoff_files          how many hand-off files (KW??????) lie in the current directory
+#
 # Settings: E2E_TERM (default tmux-256color) is the pane's terminal type; E2E_TIMEOUT (default 10)
 # the seconds a wait allows when it is given none (sanitizer builds are slow to start).
 # A script that needs an EXIT trap of its own must call e2e_stop from it. Scripts run under
@@ -81,6 +89,29 @@ e2e_stop() {
 trap e2e_stop EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+
+e2e_session_setup() {
+  local tag=$1
+  shift
+  local usage="usage: $(basename "$0") STARTER TRANSFER CONTACTMGR MKINSTALL"
+  starter=${1:?$usage}
+  transfer=${2:?$usage}
+  contactmgr=${3:?$usage}
+  mkinstall=${4:?$usage}
+  shift 4
+  [ "${1:-}" = "--" ] && shift
+  local program
+  for program in "$starter" "$transfer" "$contactmgr" "$mkinstall"; do
+    [ -x "$program" ] || e2e_fail "no program at $program"
+  done
+  work=$(mktemp -d "/tmp/vendalo-$tag-XXXXXX")
+  trap 'e2e_stop; rm -rf "$work"' EXIT
+  "$mkinstall" "$work/inst" "$@" > "$work/mkinstall.log" 2>&1 || e2e_fail "mkinstall: $(cat "$work/mkinstall.log")"
+  cd "$work/inst"
+  ln -s "$transfer" transfer
+}
+
+e2e_handoff_files() { find . -maxdepth 1 -name 'KW??????' -type f | wc -l; }
 
 e2e_fail() {
   {

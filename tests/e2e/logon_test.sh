@@ -11,22 +11,9 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 e2e_require_tmux
 
-starter=${1:?usage: logon_test.sh STARTER TRANSFER CONTACTMGR MKINSTALL}
-transfer=${2:?}
-contactmgr=${3:?}
-mkinstall=${4:?}
-for program in "$starter" "$transfer" "$contactmgr" "$mkinstall"; do
-  [ -x "$program" ] || e2e_fail "no program at $program"
-done
-
-work=$(mktemp -d /tmp/vendalo-logon-XXXXXX)
-trap 'e2e_stop; rm -rf "$work"' EXIT
-"$mkinstall" "$work/inst" --users --network > "$work/mkinstall.log" 2>&1 || e2e_fail "mkinstall: $(cat "$work/mkinstall.log")"
-cd "$work/inst"
-ln -s "$transfer" transfer
+e2e_session_setup logon "$@" -- --users --network
 printf 'contactmgr %s\n' "$contactmgr" > transfer.cfg
 
-handoff_files() { find . -maxdepth 1 -name 'KW??????' -type f | wc -l; }
 never_shown() { [[ "$(e2e_screen)" != *"$1"* ]] || e2e_fail "\"$1\" is on the screen"; }
 
 e2e_start "$starter"
@@ -68,7 +55,7 @@ e2e_type RBK
 e2e_wait_for "Enter your password:"
 e2e_type ROBB
 e2e_wait_for "File  Output  Codes  Utilities" 20
-[ "$(handoff_files)" = 2 ] || e2e_fail "expected two hand-off files, found $(handoff_files)"
+[ "$(e2e_handoff_files)" = 2 ] || e2e_fail "expected two hand-off files, found $(e2e_handoff_files)"
 e2e_keys F8
 e2e_wait_for "RBK  Robert B. Kessler"
 e2e_wait_for "JMS  Joan M. Sorensen"
@@ -88,7 +75,7 @@ e2e_type XXXX
 e2e_type YYYY
 status=$(e2e_wait_exit 20)
 [ "$status" = 0 ] || e2e_fail "exit status $status, not 0"
-[ "$(handoff_files)" = 0 ] || e2e_fail "the hand-off file is still there"
+[ "$(e2e_handoff_files)" = 0 ] || e2e_fail "the hand-off file is still there"
 "$mkinstall" --dump LOG.KW3 > "$work/log.txt" 2>&1 || e2e_fail "LOG.KW3 could not be read: $(cat "$work/log.txt")"
 grep -q "JMS  Joan M. Sorensen.*Logoff" "$work/log.txt" || e2e_fail "no Logoff entry for JMS: $(cat "$work/log.txt")"
 grep -q "RBK  Robert B. Kessler.*Logoff" "$work/log.txt" || e2e_fail "no Logoff entry for RBK: $(cat "$work/log.txt")"

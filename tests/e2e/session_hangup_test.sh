@@ -12,22 +12,9 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 e2e_require_tmux
 
-starter=${1:?usage: session_hangup_test.sh STARTER TRANSFER CONTACTMGR MKINSTALL}
-transfer=${2:?}
-contactmgr=${3:?}
-mkinstall=${4:?}
-for program in "$starter" "$transfer" "$contactmgr" "$mkinstall"; do
-  [ -x "$program" ] || e2e_fail "no program at $program"
-done
-
-work=$(mktemp -d /tmp/vendalo-hangup-XXXXXX)
-trap 'e2e_stop; rm -rf "$work"' EXIT
-"$mkinstall" "$work/inst" --network > "$work/mkinstall.log" 2>&1 || e2e_fail "mkinstall: $(cat "$work/mkinstall.log")"
-cd "$work/inst"
-ln -s "$transfer" transfer
+e2e_session_setup hangup "$@" -- --network
 printf 'contactmgr %s\n' "$contactmgr" > transfer.cfg
 
-handoff_files() { find . -maxdepth 1 -name 'KW??????' -type f | wc -l; }
 # The user counts of every parameter file, one "file count" a line.
 user_counts() {
   local f
@@ -45,7 +32,7 @@ start() {
   pane_pid=$(_e2e_tmux display-message -p -t "$E2E_TARGET" '#{pane_pid}')
   pid=$(pgrep -P "$pane_pid" | head -1)
   [ -n "$pid" ] || e2e_fail "no contactmgr under transfer ($pane_pid)"
-  [ "$(handoff_files)" = 1 ] || e2e_fail "expected one hand-off file, found $(handoff_files)"
+  [ "$(e2e_handoff_files)" = 1 ] || e2e_fail "expected one hand-off file, found $(e2e_handoff_files)"
 }
 
 # ended: contactmgr gone within 5 seconds, no user counted, the hand-off file gone.
@@ -56,7 +43,7 @@ ended() {
     sleep 0.05
   done
   [ "$(user_counts)" = "$counts_at_rest" ] || e2e_fail "user counts left behind: $(user_counts)"
-  [ "$(handoff_files)" = 0 ] || e2e_fail "the hand-off file is still there"
+  [ "$(e2e_handoff_files)" = 0 ] || e2e_fail "the hand-off file is still there"
 }
 
 for signal in TERM HUP; do

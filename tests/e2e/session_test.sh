@@ -11,19 +11,7 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 e2e_require_tmux
 
-starter=${1:?usage: session_test.sh STARTER TRANSFER CONTACTMGR MKINSTALL}
-transfer=${2:?}
-contactmgr=${3:?}
-mkinstall=${4:?}
-for program in "$starter" "$transfer" "$contactmgr" "$mkinstall"; do
-  [ -x "$program" ] || e2e_fail "no program at $program"
-done
-
-work=$(mktemp -d /tmp/vendalo-session-XXXXXX)
-trap 'e2e_stop; rm -rf "$work"' EXIT
-"$mkinstall" "$work/inst" > "$work/mkinstall.log" 2>&1 || e2e_fail "mkinstall: $(cat "$work/mkinstall.log")"
-cd "$work/inst"
-ln -s "$transfer" transfer
+e2e_session_setup session "$@"
 cat > "$work/system-companion" <<'SCRIPT'
 #!/bin/sh
 # Serves the request, then hands the session back at its menu.
@@ -36,11 +24,10 @@ chmod +x "$work/system-companion"
 printf 'contactmgr %s\n3 %s/system-companion\n' "$contactmgr" "$work" > transfer.cfg
 printf '<TITLE>Utilities, a pause, Database Set-up<TITLE>\r\n<BEGDEF><ALTW><RGT><RGT><RGT><WAIT 2><ENTER><ENDDEF>\r\n' > KW3.MAC
 
-handoff_files() { find . -maxdepth 1 -name 'KW??????' -type f | wc -l; }
 
 e2e_start "$starter" SALES
 e2e_wait_for "Sales and contact management"
-[ "$(handoff_files)" = 1 ] || e2e_fail "expected one hand-off file, found $(handoff_files)"
+[ "$(e2e_handoff_files)" = 1 ] || e2e_fail "expected one hand-off file, found $(e2e_handoff_files)"
 handoff=$(find . -maxdepth 1 -name 'KW??????' -type f)
 # An installation without users has no logon: the menus come up at once.
 e2e_wait_for "File  Output  Codes  Utilities" 20
@@ -89,5 +76,5 @@ e2e_wait_for "leave Vendalo 3 now?"
 e2e_type Y
 status=$(e2e_wait_exit 20)
 [ "$status" = 0 ] || e2e_fail "exit status $status, not 0"
-[ "$(handoff_files)" = 0 ] || e2e_fail "the hand-off file is still there"
+[ "$(e2e_handoff_files)" = 0 ] || e2e_fail "the hand-off file is still there"
 echo "session test passed"
