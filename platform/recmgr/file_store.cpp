@@ -532,9 +532,7 @@ std::int16_t FileStore::read(std::uint32_t pos, int key, KeyEntry& entry, bool& 
   int rc = use.step();
   if (rc == SQLITE_DONE) return kInvalidRecordAddress;
   if (rc != SQLITE_ROW) return status_from_sqlite(rc);
-  auto* dp = static_cast<const std::uint8_t*>(api().column_blob(s, 0));
-  row_.assign(dp, dp + (dp != nullptr ? api().column_bytes(s, 0) : 0));
-  row_src_ = &row_;
+  keep_row(s);
   if (key < 0) return kOk;
   KeyBytes orig;
   extract_key(keys_[key], row_, orig);
@@ -550,6 +548,12 @@ std::int16_t FileStore::read(std::uint32_t pos, int key, KeyEntry& entry, bool& 
   return kOk;
 }
 
+void FileStore::keep_row(sqlite3_stmt* s) {
+  auto* dp = static_cast<const std::uint8_t*>(api().column_blob(s, 0));
+  row_.assign(dp, dp + (dp != nullptr ? api().column_bytes(s, 0) : 0));
+  row_src_ = &row_;
+}
+
 std::int16_t FileStore::read_row(std::uint32_t pos, bool& found) {
   found = false;
   sqlite3_stmt* s = nullptr;
@@ -559,9 +563,7 @@ std::int16_t FileStore::read_row(std::uint32_t pos, bool& found) {
   int rc = use.step();
   if (rc == SQLITE_DONE) return kOk;
   if (rc != SQLITE_ROW) return status_from_sqlite(rc);
-  auto* dp = static_cast<const std::uint8_t*>(api().column_blob(s, 0));
-  row_.assign(dp, dp + (dp != nullptr ? api().column_bytes(s, 0) : 0));
-  row_src_ = &row_;
+  keep_row(s);
   found = true;
   return kOk;
 }

@@ -178,6 +178,8 @@ class FileStore {
   std::string per_key_sql(int key, PerKey which) const;
   std::int16_t run(Global which);
   std::int16_t read_row(std::uint32_t pos, bool& found);
+  // Copies the record of the statement's current row (column 0) into row_ and makes it the row.
+  void keep_row(sqlite3_stmt* s);
   std::int16_t add_entry(int key, const KeyBytes& k, std::uint32_t pos, std::int64_t& seq);
   // 5 when a unique key of the new record (new_mapped_), other than those `unchanged` says stay
   // where they are, is already taken; checked before anything is written.
