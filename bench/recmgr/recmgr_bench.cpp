@@ -295,21 +295,20 @@ void BM_Insert(benchmark::State& state) {
   report(state, raw_total, engine_total, ops);
 }
 
-// Get Equal on key 0, 1000 random keys per iteration.
-void BM_GetEqual(benchmark::State& state) {
+// 1000 random keys per iteration, each looked up by `lookup` (the timed side) and then by raw
+// SQLite's Get Equal.
+template <typename Lookup>
+void random_lookups(benchmark::State& state, unsigned seed, Lookup lookup) {
   Files& f = files();
-  std::mt19937 random(7);
+  std::mt19937 random(seed);
   double engine_total = 0, raw_total = 0;
   std::int64_t ops = 0;
-  Buffer data(kLength), out;
+  Buffer out;
   for (auto _ : state) {
     std::vector<std::string> keys;
     for (int i = 0; i < 1000; ++i) keys.push_back(number(static_cast<int>(random() % kRecords)));
     auto t0 = Clock::now();
-    for (const std::string& key : keys) {
-      Buffer k = key_buffer(key);
-      check(engine_call(recmgr::kGetEqual, f.pos, data, kLength, k) == 0, "get equal");
-    }
+    for (const std::string& key : keys) lookup(f, key);
     auto t1 = Clock::now();
     for (const std::string& key : keys) {
       Buffer k0(key.begin(), key.end());
@@ -323,6 +322,15 @@ void BM_GetEqual(benchmark::State& state) {
   }
   state.SetItemsProcessed(ops);
   report(state, raw_total, engine_total, ops);
+}
+
+// Get Equal on key 0.
+void BM_GetEqual(benchmark::State& state) {
+  Buffer data(kLength);
+  random_lookups(state, 7, [&](Files& f, const std::string& key) {
+    Buffer k = key_buffer(key);
+    check(engine_call(recmgr::kGetEqual, f.pos, data, kLength, k) == 0, "get equal");
+  });
 }
 
 // Get First, then Get Next through the whole file, on key 0 (unique) or key 1 (duplicates).
@@ -361,37 +369,16 @@ void BM_GetNext(benchmark::State& state) {
 // write_record of new keys inside a bulk transaction, and lock_record plus unlock_record (whose
 // reference is the Get Equal that the lock implies).
 void BM_LayerReadRecord(benchmark::State& state) {
-  Files& f = files();
-  std::mt19937 random(11);
-  double engine_total = 0, raw_total = 0;
-  std::int64_t ops = 0;
-  Buffer data(kLength), out;
+  Buffer data(kLength);
   const bool lock = state.range(0) != 0;
-  for (auto _ : state) {
-    std::vector<std::string> keys;
-    for (int i = 0; i < 1000; ++i) keys.push_back(number(static_cast<int>(random() % kRecords)));
-    auto t0 = Clock::now();
-    for (const std::string& key : keys) {
-      if (lock) {
-        check(store::lock_record(f.layer_file, key) == 0, "lock_record");
-        check(store::unlock_record(f.layer_file, key) == 0, "unlock_record");
-      } else {
-        check(store::read_record(f.layer_file, key, data) == 0, "read_record");
-      }
+  random_lookups(state, 11, [&](Files& f, const std::string& key) {
+    if (lock) {
+      check(store::lock_record(f.layer_file, key) == 0, "lock_record");
+      check(store::unlock_record(f.layer_file, key) == 0, "unlock_record");
+    } else {
+      check(store::read_record(f.layer_file, key, data) == 0, "read_record");
     }
-    auto t1 = Clock::now();
-    for (const std::string& key : keys) {
-      Buffer k0(key.begin(), key.end());
-      check(f.raw->get_equal(k0, out), "raw get equal");
-    }
-    auto t2 = Clock::now();
-    state.SetIterationTime(seconds(t1 - t0));
-    engine_total += seconds(t1 - t0);
-    raw_total += seconds(t2 - t1);
-    ops += 1000;
-  }
-  state.SetItemsProcessed(ops);
-  report(state, raw_total, engine_total, ops);
+  });
 }
 
 void BM_LayerReadForward(benchmark::State& state) {
