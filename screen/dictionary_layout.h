@@ -54,7 +54,6 @@ inline constexpr char kCoded = 'F';
 // A code record of P3.DAT, as far as a description needs it: the key is the table prefix and the
 // code, blank-padded to 9 characters.
 namespace code_rec {
-inline constexpr std::size_t kCodeWidth = 9;
 inline constexpr bytes::Field description{12, 20};
 inline constexpr std::size_t kBufferSize = 256;
 }  // namespace code_rec
