@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "screen/field_value.h"
-#include "screen/form_record.h"
+#include "screen/editor/field_value.h"
+#include "screen/editor/form_record.h"
 
 namespace formdemo {
 namespace {

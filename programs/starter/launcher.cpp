@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <sstream>
 
-#include "core/handoff_file.h"
-#include "core/handoff_layout.h"
-#include "core/session_state.h"
+#include "core/session/handoff_file.h"
+#include "layouts/handoff_layout.h"
+#include "core/session/session_state.h"
 #include "platform/bytes/record_bytes.h"
 
 namespace launcher {

@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "core/handoff_layout.h"
+#include "layouts/handoff_layout.h"
 #include "platform/os/process.h"
 #include "programs/transfer/transfer_config.h"
 

@@ -1,11 +1,11 @@
 // The hand-off reader on arbitrary bytes: any image is taken into a session within range, and the
 // session written back into an image never touches the bytes it does not own.
-// sources: core/handoff_file.cpp core/decimal_text.cpp core/session_state.cpp
+// sources: core/session/handoff_file.cpp core/session/decimal_text.cpp core/session/session_state.cpp
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "core/handoff_file.h"
+#include "core/session/handoff_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   core::HandoffImage image{};

@@ -1,13 +1,13 @@
 // The KW3.MAC loader and the player on arbitrary text: whatever loads stays within the table and
 // the work buffer, and pressing any trigger plays without overrunning anything.
-// sources: core/keyboard_macros.cpp core/macro_player.cpp core/decimal_text.cpp core/session_state.cpp platform/os/dos_path.cpp platform/terminal/keys.cpp platform/terminal/clock.cpp
+// sources: core/macros/keyboard_macros.cpp core/macros/macro_player.cpp core/session/decimal_text.cpp core/session/session_state.cpp platform/os/dos_path.cpp platform/terminal/keys.cpp platform/terminal/clock.cpp
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <string_view>
 
-#include "core/keyboard_macros.h"
-#include "core/macro_player.h"
+#include "core/macros/keyboard_macros.h"
+#include "core/macros/macro_player.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "core/handoff_file.h"
+#include "core/session/handoff_file.h"
 #include "programs_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cctype>
 
 #include "platform/bytes/record_bytes.h"
-#include "screen/dictionary_layout.h"
+#include "layouts/dictionary_layout.h"
 
 namespace mkinstall {
 namespace {

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "platform/bytes/record_bytes.h"
-#include "screen/form_record.h"
+#include "screen/editor/form_record.h"
 #include "tools/mkinstall/help_source.h"
 
 namespace mkinstall {

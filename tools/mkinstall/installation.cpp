@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "platform/bytes/record_bytes.h"
-#include "screen/form_record.h"
+#include "screen/editor/form_record.h"
 #include "store/record_file.h"
 #include "tools/mkinstall/collating_source.h"
 #include "tools/mkinstall/demo_contacts.h"

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "core/menu_frames.h"
-#include "core/menu_processor.h"
-#include "core/menu_record.h"
-#include "core/menu_services.h"
-#include "core/session_state.h"
-#include "screen/messages.h"
-#include "screen/screen_context.h"
+#include "core/menus/menu_frames.h"
+#include "core/menus/menu_processor.h"
+#include "core/menus/menu_record.h"
+#include "core/menus/menu_services.h"
+#include "core/session/session_state.h"
+#include "screen/output/messages.h"
+#include "screen/output/screen_context.h"
 #include "store/check_io.h"
 #include "tests/screen/output/screen_test_kit.h"
 #include "tests/store/store_fixture.h"

@@ -1,5 +1,5 @@
 // The screen frames the menus and the record screens share, and the date in both national forms.
-#include "core/menu_frames.h"
+#include "core/menus/menu_frames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The menu processor on the headless screen: the path rebuilt from the item words, the keys, the
 // tailoring of two menus, menu passwords, choosing items, and damaged menu records.
-#include "core/menu_processor.h"
+#include "core/menus/menu_processor.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "core/menu_frames.h"
-#include "core/menu_state.h"
+#include "core/menus/menu_frames.h"
+#include "core/menus/menu_state.h"
 #include "menu_fixture.h"
 
 namespace {

@@ -13,17 +13,17 @@
 #include <memory>
 #include <string>
 
-#include "core/menu_processor.h"
-#include "core/menu_services.h"
-#include "core/session_state.h"
+#include "core/menus/menu_processor.h"
+#include "core/menus/menu_services.h"
+#include "core/session/session_state.h"
 #include "platform/terminal/clock.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/ncurses_display.h"
 #include "platform/terminal/screen.h"
-#include "screen/messages.h"
-#include "screen/screen_context.h"
-#include "screen/store_output.h"
-#include "screen/wait_key.h"
+#include "screen/output/messages.h"
+#include "screen/output/screen_context.h"
+#include "screen/output/store_output.h"
+#include "screen/output/wait_key.h"
 #include "store/record_file.h"
 
 namespace {

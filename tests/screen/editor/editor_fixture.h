@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/form_record.h"
-#include "screen/messages.h"
+#include "screen/editor/form_record.h"
+#include "screen/output/messages.h"
 #include "tests/screen/output/screen_test_kit.h"
 #include "tests/store/store_fixture.h"
 

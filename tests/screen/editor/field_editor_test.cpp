@@ -1,14 +1,14 @@
 // The editor of one field: entry by type, help keys, the pick-list key, and the checks by kind
 // (code lookups against a small P3.DAT, value lists, number ranges).
-#include "screen/field_editor.h"
+#include "screen/editor/field_editor.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "editor_fixture.h"
-#include "screen/field_value.h"
-#include "screen/form_values.h"
+#include "screen/editor/field_value.h"
+#include "screen/editor/form_values.h"
 #include "platform/recmgr/recmgr.h"
 #include "store/create_file.h"
 #include "store/record_file.h"

@@ -1,14 +1,14 @@
 // The form editor: moving between fields by the ending keys, fields that are not entered, fields
 // that hand the form back, the keys that end the form, and the F7 label of lookup fields.
-#include "screen/form_editor.h"
+#include "screen/editor/form_editor.h"
 
 #include <gtest/gtest.h>
 
 #include "editor_fixture.h"
-#include "screen/form_drawing.h"
-#include "screen/form_navigation.h"
-#include "screen/form_values.h"
-#include "screen/list_label.h"
+#include "screen/editor/form_drawing.h"
+#include "screen/editor/form_navigation.h"
+#include "screen/editor/form_values.h"
+#include "screen/editor/list_label.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The form record: a good form loads with its text, labels and fields; a damaged one is refused
 // with a status of its own and leaves the form buffer empty.
-#include "screen/form_record.h"
+#include "screen/editor/form_record.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "editor_fixture.h"
-#include "screen/form_drawing.h"
-#include "screen/form_values.h"
+#include "screen/editor/form_drawing.h"
+#include "screen/editor/form_values.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Drawing a form and its values: the form text with its moves, the scrolling-field markers, the
 // key line, values shown, blanked and reset with their defaults, and the F7 list labels.
-#include "screen/form_values.h"
+#include "screen/editor/form_values.h"
 
 #include <gtest/gtest.h>
 
 #include "editor_fixture.h"
-#include "screen/field_value.h"
-#include "screen/form_drawing.h"
-#include "screen/list_label.h"
-#include "screen/text_entry.h"
+#include "screen/editor/field_value.h"
+#include "screen/editor/form_drawing.h"
+#include "screen/editor/list_label.h"
+#include "screen/editor/text_entry.h"
 
 namespace {
 

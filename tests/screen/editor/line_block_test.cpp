@@ -1,6 +1,6 @@
 // The block of a multi-line text and its edits: word wrap, split and reflow, and blocks whose bytes
 // do not hold all their lines.
-#include "screen/line_block.h"
+#include "screen/editor/line_block.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The multi-line editor on the headless screen: typing and word wrap, the editing and moving keys
 // across line ends, Tab stops, split and reflow keys, control and accented characters, the keys
 // that end it, what it shows, and blocks that do not hold their lines.
-#include "screen/multi_line_editor.h"
+#include "screen/editor/multi_line_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor_fixture.h"
-#include "screen/field_editor.h"
+#include "screen/editor/field_editor.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "editor_fixture.h"
-#include "screen/entry_windows.h"
-#include "screen/field_value.h"
-#include "screen/form_drawing.h"
-#include "screen/form_values.h"
-#include "screen/regions.h"
-#include "screen/wait_key.h"
+#include "screen/editor/entry_windows.h"
+#include "screen/editor/field_value.h"
+#include "screen/editor/form_drawing.h"
+#include "screen/editor/form_values.h"
+#include "screen/output/regions.h"
+#include "screen/output/wait_key.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The text entry routine: typing by type, the editing keys, the keys that end an entry, scrolling
 // with its marker, and what the window shows while and after editing.
-#include "screen/text_entry.h"
+#include "screen/editor/text_entry.h"
 
 #include <gtest/gtest.h>
 

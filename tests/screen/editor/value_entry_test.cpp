@@ -1,5 +1,5 @@
 // The entry routines of dates, times, telephone numbers and numbers on the headless screen.
-#include "screen/value_entry.h"
+#include "screen/editor/value_entry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The data dictionary: records, validation, storage sizes, display texts, listed lengths and code
 // descriptions, on small DDB.SYS and P3.DAT files.
-#include "screen/dictionary.h"
+#include "screen/output/dictionary.h"
 
 #include <string>
 #include <vector>
 
 #include "output_fixture.h"
-#include "screen/dictionary_layout.h"
+#include "layouts/dictionary_layout.h"
 
 namespace {
 

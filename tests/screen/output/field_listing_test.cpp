@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "output_fixture.h"
-#include "screen/dictionary.h"
-#include "screen/regions.h"
+#include "screen/output/dictionary.h"
+#include "screen/output/regions.h"
 
 namespace {
 

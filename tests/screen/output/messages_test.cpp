@@ -1,12 +1,12 @@
 // Numbered messages: lookup by four-digit key, formatting of site-edited texts, the clear texts
 // for a missing message or message file, and the message box at rows 22 and 23.
-#include "screen/messages.h"
+#include "screen/output/messages.h"
 
 #include <string>
 #include <vector>
 
 #include "output_fixture.h"
-#include "screen/regions.h"
+#include "screen/output/regions.h"
 
 namespace {
 

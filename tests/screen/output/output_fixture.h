@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "platform/bytes/record_bytes.h"
-#include "screen/dictionary.h"
-#include "screen/dictionary_layout.h"
-#include "screen/messages.h"
+#include "screen/output/dictionary.h"
+#include "layouts/dictionary_layout.h"
+#include "screen/output/messages.h"
 #include "screen_test_kit.h"
 #include "store/record_file.h"
 #include "tests/store/store_fixture.h"

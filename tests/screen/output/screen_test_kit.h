@@ -25,8 +25,8 @@
 #include "platform/terminal/clock.h"
 #include "platform/terminal/keys.h"
 #include "platform/terminal/screen.h"
-#include "screen/national_settings.h"
-#include "screen/screen_context.h"
+#include "screen/output/national_settings.h"
+#include "screen/output/screen_context.h"
 
 namespace screen_test {
 

@@ -1,6 +1,6 @@
 // The record store's fatal error report drawn on the screen: check_io's rows 22 to 24 and its
 // Esc/X wait with the clock running.
-#include "screen/store_output.h"
+#include "screen/output/store_output.h"
 
 #include <cerrno>
 

@@ -1,5 +1,5 @@
 // The clock at row 2, column 68 and the key wait that keeps it up to date.
-#include "screen/wait_key.h"
+#include "screen/output/wait_key.h"
 
 #include <gtest/gtest.h>
 

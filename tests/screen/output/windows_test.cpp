@@ -1,11 +1,11 @@
 // Framed windows, the function-key line and saved regions on the headless screen.
-#include "screen/windows.h"
+#include "screen/output/windows.h"
 
 #include <array>
 #include <string>
 
-#include "screen/function_key_line.h"
-#include "screen/regions.h"
+#include "screen/output/function_key_line.h"
+#include "screen/output/regions.h"
 #include <gtest/gtest.h>
 
 #include "screen_test_kit.h"

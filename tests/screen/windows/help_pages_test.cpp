@@ -1,16 +1,16 @@
 // Help pages: the lookup key, the page chain with PgUp and PgDn, the prompt under a page, the help
 // area of plain and framed screens, damaged pages, and F1 on a form field.
-#include "screen/help_pages.h"
+#include "screen/windows/help_pages.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "screen/field_editor.h"
-#include "screen/form_record.h"
-#include "screen/regions.h"
-#include "screen/wait_key.h"
+#include "screen/editor/field_editor.h"
+#include "screen/editor/form_record.h"
+#include "screen/output/regions.h"
+#include "screen/output/wait_key.h"
 #include "windows_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Pick lists: where a list starts and in what order, choosing and leaving, paging, the window's
 // place and width, browsing, and files that cannot be listed.
-#include "screen/pick_list.h"
+#include "screen/windows/pick_list.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/field_editor.h"
-#include "screen/regions.h"
+#include "screen/editor/field_editor.h"
+#include "screen/output/regions.h"
 #include "windows_fixture.h"
 
 namespace {

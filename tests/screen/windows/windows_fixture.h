@@ -22,8 +22,8 @@
 #include "platform/bytes/record_bytes.h"
 #include "platform/recmgr/file_definition.h"
 #include "platform/recmgr/recmgr.h"
-#include "screen/help_pages.h"
-#include "screen/wait_key.h"
+#include "screen/windows/help_pages.h"
+#include "screen/output/wait_key.h"
 #include "store/record_manager.h"
 #include "tests/screen/output/output_fixture.h"
 

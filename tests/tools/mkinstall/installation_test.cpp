@@ -10,8 +10,8 @@
 
 #include "platform/bytes/record_bytes.h"
 #include "platform/recmgr/recmgr.h"
-#include "screen/dictionary_layout.h"
-#include "screen/form_record.h"
+#include "layouts/dictionary_layout.h"
+#include "screen/editor/form_record.h"
 #include "store/create_file.h"
 #include "store/file_parameter_record.h"
 #include "store/record_file.h"
