@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "core/session/decimal_text.h"
+#include "core/session/selection_codes.h"
 #include "core/menus/menu_frames.h"
 #include "core/menus/menu_state.h"
 #include "screen/output/messages.h"
@@ -23,15 +24,15 @@ namespace {
 namespace fs = std::filesystem;
 using terminal::Key;
 
-// The built-in functions that the menus carry out themselves in network mode.
-constexpr int kEndProgram = 1;
-constexpr int kDatabaseList = 2;
-constexpr int kDosCommand = 19;
-constexpr int kLockDatabase = 21;
-constexpr int kUnlockDatabase = 22;
-constexpr int kResetControls = 23;
-constexpr int kLogOffAndOn = 25;
-constexpr int kUserStatus = 28;
+// The built-in functions that the menus carry out themselves (some in network mode only).
+using selection::kDatabaseList;
+using selection::kDosCommand;
+using selection::kEndProgram;
+using selection::kLockDatabase;
+using selection::kLogOffAndOn;
+using selection::kResetControls;
+using selection::kUnlockDatabase;
+using selection::kUserStatus;
 
 bool users_in_use(const SessionState& s) { return std::string_view(s.rep_code).substr(0, 3) != kNoUsers; }
 

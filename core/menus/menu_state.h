@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/session/selection_codes.h"
 #include "core/menus/menu_record.h"
 #include "core/menus/menu_services.h"
 #include "core/session/session_state.h"
@@ -51,8 +52,8 @@ inline constexpr int kMsgAlreadyLoggedOn = 31;
 inline constexpr int kMsgAlreadyLoggedOnAgain = 32;
 inline constexpr int kMsgDatabaseLocked = 348;
 
-inline constexpr std::int16_t kEndSelection = 999;
-inline constexpr std::int16_t kProgramSelection = 24;
+inline constexpr std::int16_t kEndSelection = selection::kEnd;
+inline constexpr std::int16_t kProgramSelection = selection::kProgramItem;
 
 struct MenuLevel {
   std::int16_t item_word = -1;

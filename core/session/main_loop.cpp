@@ -1,4 +1,6 @@
 // The main loop, its dispatch table and the output loops (see main_loop.h).
+//
+// Codes not named in selection_codes.h make program requests: the table says which.
 #include "core/session/main_loop.h"
 
 #include <cstdio>
@@ -16,12 +18,19 @@ namespace core {
 namespace {
 
 namespace h = handoff_rec;
+using namespace selection;
 
 constexpr std::string_view kOutputMenu = "OUTPUT    ";
 constexpr std::string_view kCompanyTaskMenu = "COMPTASK  ";
 
 // An exit status to leave with, or nothing to go on with the loop.
 using Outcome = std::optional<int>;
+
+// A session without a registry has none of the functions: each says it is not available.
+const FunctionRegistry& registry_of(const Session& s) {
+  static const FunctionRegistry kNothingRegistered;
+  return s.registry != nullptr ? *s.registry : kNothingRegistered;
+}
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -47,14 +56,14 @@ Outcome system_request(Session& s, int code, const char* number) {
 }
 
 // Definition screen, then task screen, until the user leaves the definitions or starts a task.
-Outcome output_loop(Session& s, int code, Definitions definitions, bool company, std::int16_t code_after,
+Outcome output_loop(Session& s, int code, Definitions definitions, Database database, std::int16_t code_after,
                     std::string_view menu_after) {
   SessionState& st = s.state;
   if (st.selection_code < kResumeBase) st.pending_request.clear();
   for (;;) {
     // A resume goes straight to the task screen, where the run was started.
-    if (st.selection_code < kResumeBase && !s.functions.definition_screen(st, definitions)) break;
-    if (s.functions.task_screen(st, company)) return leave_for_companion(s, code, true);
+    if (st.selection_code < kResumeBase && !registry_of(s).run_definition_screen(st, definitions)) break;
+    if (registry_of(s).run_task_screen(st, database)) return leave_for_companion(s, code, true);
     st.selection_code = code_after;
   }
   st.pending_request = menu_after;
@@ -62,18 +71,19 @@ Outcome output_loop(Session& s, int code, Definitions definitions, bool company,
   return std::nullopt;
 }
 
-Outcome task_screen_once(Session& s, int code, bool company, std::string_view menu_after) {
+Outcome task_screen_once(Session& s, int code, Database database, std::string_view menu_after) {
   SessionState& st = s.state;
   if (st.selection_code < kResumeBase) st.pending_request.clear();
   st.selection_code = 0;
-  if (s.functions.task_screen(st, company)) return leave_for_companion(s, code, true);
+  if (registry_of(s).run_task_screen(st, database)) return leave_for_companion(s, code, true);
   st.pending_request = menu_after;
   return std::nullopt;
 }
 
 Outcome dispatch(Session& s, int code, int highlighted_item) {
   SessionState& st = s.state;
-  SessionFunctions& f = s.functions;
+  const FunctionRegistry& f = registry_of(s);
+  const FunctionCall call{st, code, highlighted_item};
   switch (code) {
     case 3: return system_request(s, code, "00");
     case 4: return system_request(s, code, "01");
@@ -81,36 +91,42 @@ Outcome dispatch(Session& s, int code, int highlighted_item) {
     case 6: return system_request(s, code, "06");
     case 7: return system_request(s, code, "09");
     case 8: return system_request(s, code, "08");
-    case 9: f.print_forms(st); return std::nullopt;
+    case kPrintForms: f.run_function(call); return std::nullopt;
     case 10: return system_request(s, code, "05");
-    case 11: f.code_tables(st, 1, highlighted_item); return std::nullopt;
-    case 12: f.code_tables(st, 2, highlighted_item); return std::nullopt;
-    case 13:
+    case kCodeTablesFirst:
+    case kCodeTablesSecond: f.run_function(call); return std::nullopt;
+    case kRecordScreen:
       clear_record_work_area();
-      f.record_screen(st, company_database(st));
+      f.run_record_screen(call, company_database(st) ? Database::kCompanies : Database::kContacts);
       return std::nullopt;
-    case 14: return output_loop(s, code, Definitions::kReports, false, 1, kOutputMenu);
-    case 15: return output_loop(s, code, Definitions::kLetters, false, 2, kOutputMenu);
+    case kReports: return output_loop(s, code, Definitions::kReports, Database::kContacts, 1, kOutputMenu);
+    case kLetters: return output_loop(s, code, Definitions::kLetters, Database::kContacts, 2, kOutputMenu);
     case 16: return system_request(s, code, "07");
     case 17: case 29: case 32:
     case 41: case 42: case 43: case 44: case 45: case 46: case 47:
       return program_request(s, code, "SYSTEM     %2d", code + kResumeBase);
-    case 18: return task_screen_once(s, code, false, kOutputMenu);
+    case kTasks: return task_screen_once(s, code, Database::kContacts, kOutputMenu);
     case 20: return system_request(s, code, "04");
     // The menu processor has already set the program request.
-    case 24: return leave_for_companion(s, code, false);
-    case 26: return output_loop(s, code, Definitions::kExports, false, 4, kOutputMenu);
-    case 27: return output_loop(s, code, Definitions::kImports, false, 5, kOutputMenu);
+    case kProgramItem: return leave_for_companion(s, code, false);
+    case kExports: return output_loop(s, code, Definitions::kExports, Database::kContacts, 4, kOutputMenu);
+    case kImports: return output_loop(s, code, Definitions::kImports, Database::kContacts, 5, kOutputMenu);
     case 30: case 33: case 34: case 35:
       return program_request(s, code, "SYSTEM     %3d", code + 100);
-    case 36: return output_loop(s, code, Definitions::kCompanyReports, true, 1, kCompanyTaskMenu);
-    case 37: return task_screen_once(s, code, true, kCompanyTaskMenu);
-    case 38: return output_loop(s, code, Definitions::kCompanyExports, true, 2, kCompanyTaskMenu);
+    case kCompanyReports:
+      return output_loop(s, code, Definitions::kCompanyReports, Database::kCompanies, 1, kCompanyTaskMenu);
+    case kCompanyTasks: return task_screen_once(s, code, Database::kCompanies, kCompanyTaskMenu);
+    case kCompanyExports:
+      return output_loop(s, code, Definitions::kCompanyExports, Database::kCompanies, 2, kCompanyTaskMenu);
     // The company task menu is "COMPTASK" after every company run, imports included.
-    case 39: return output_loop(s, code, Definitions::kCompanyImports, true, 3, kCompanyTaskMenu);
+    case kCompanyImports:
+      return output_loop(s, code, Definitions::kCompanyImports, Database::kCompanies, 3, kCompanyTaskMenu);
     // 0, 1, 2, 19, 31, 40, 48, 49; and 21, 22, 23, 25, 28, network functions that the menu
-    // processor carries out itself.
-    default: return std::nullopt;
+    // processor carries out itself. A subsystem may claim one of these codes by registering a
+    // function for it; unclaimed, they do nothing.
+    default:
+      if (f.has_function(code)) f.run_function(call);
+      return std::nullopt;
   }
 }
 
@@ -120,7 +136,7 @@ std::string exit_name(const SessionState& st, int selection_code, bool task_step
   if (task_step) {
     std::string name(bytes::c_text(st.image, h::resume_tag));
     // The company runs have an output program of their own: "KWOL" becomes "KWco".
-    if (selection_code % kResumeBase >= 36 && selection_code % kResumeBase <= 39) {
+    if (selection_code % kResumeBase >= kCompanyReports && selection_code % kResumeBase <= kCompanyImports) {
       if (name.size() < 4) name.resize(4, ' ');
       name[2] = 'c';
       name[3] = 'o';

@@ -2,7 +2,8 @@
 //
 // Each round the menu processor returns a selection code (unless the session resumes a function
 // after a companion program, with a code of 50 or more), the work area of the screen is cleared, the
-// code mod 50 names what runs (dispatch table in main_loop.cpp), and every data file is closed. A
+// code mod 50 names what runs (dispatch table in main_loop.cpp; the functions themselves come from
+// the session's FunctionRegistry), and every data file is closed. A
 // function that needs a program outside contactmgr makes the loop leave for it: the session goes
 // into the hand-off file and the loop answers the exit status (1 to 6, or 0 for a program that no
 // status names). When the menu processor answers 0 the session ends normally: the "STARTUP" record
@@ -22,18 +23,21 @@
 
 #include "core/session/handoff_file.h"
 #include "core/macros/macro_player.h"
+#include "core/session/function_registry.h"
+#include "core/session/selection_codes.h"
 #include "core/session/session_functions.h"
 #include "core/session/session_state.h"
 
 namespace core {
 
-inline constexpr int kResumeBase = 50;
+using selection::kResumeBase;
 
 struct Session {
   SessionState& state;
   HandoffFile& file;
   SessionFunctions& functions;
   MacroPlayer* player = nullptr;  // the keystroke text still playing goes into the hand-off file
+  const FunctionRegistry* registry = nullptr;  // none: every function says it is not available
 };
 
 // Runs until the session ends or leaves; answers the exit status.

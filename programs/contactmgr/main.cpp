@@ -17,6 +17,7 @@
 #include "core/session/startup.h"
 #include "core/session/work_area.h"
 #include "platform/terminal/clock.h"
+#include "programs/contactmgr/functions.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/ncurses_display.h"
 #include "platform/terminal/screen.h"
@@ -117,7 +118,9 @@ int main(int argc, char** argv) {
     end_program(0);
   });
   core::MenuFunctions functions(services);
-  core::Session session{state, file, functions, &player};
+  core::FunctionRegistry registry;
+  contactmgr::register_functions(registry);
+  core::Session session{state, file, functions, &player, &registry};
   running = &session;
   core::set_break_end_action([&] {
     core::end_after_break(session);

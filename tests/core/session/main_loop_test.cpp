@@ -33,6 +33,7 @@ class ScriptedFunctions : public core::SessionFunctions {
   struct MenuStep {
     std::int16_t code;
     std::string request;  // set as the pending request when not empty
+    int highlighted = 0;  // the highlighted item the menu answers
   };
   std::deque<MenuStep> menus;
   std::deque<bool> definitions;  // answers of the definition screens; false when empty
@@ -43,7 +44,7 @@ class ScriptedFunctions : public core::SessionFunctions {
   bool read_key_at_menu = false;
   std::vector<terminal::Key> keys_read;
 
-  int run_menus(core::SessionState& s, bool first_entry, int&) override {
+  int run_menus(core::SessionState& s, bool first_entry, int& highlighted) override {
     log.push_back(first_entry ? "menu first" : "menu");
     seen_requests.push_back(s.pending_request);
     seen_codes.push_back(s.selection_code);
@@ -58,17 +59,18 @@ class ScriptedFunctions : public core::SessionFunctions {
     const MenuStep step = menus.front();
     menus.pop_front();
     s.selection_code = step.code;
+    highlighted = step.highlighted;
     if (!step.request.empty()) s.pending_request = step.request;
     return 1;
   }
-  bool definition_screen(core::SessionState&, Definitions d) override {
+  bool definition_screen(core::SessionState&, Definitions d) {
     log.push_back("definitions " + std::to_string(static_cast<int>(d)));
     if (definitions.empty()) return false;
     const bool answer = definitions.front();
     definitions.pop_front();
     return answer;
   }
-  bool task_screen(core::SessionState& s, bool company) override {
+  bool task_screen(core::SessionState& s, bool company) {
     log.push_back(company ? "company tasks" : "tasks");
     if (tasks.empty()) return false;
     const std::string task = tasks.front();
@@ -77,7 +79,17 @@ class ScriptedFunctions : public core::SessionFunctions {
     s.pending_request = task;
     return true;
   }
-  void print_forms(core::SessionState&) override { log.push_back("print forms"); }
+  void print_forms(core::SessionState&) { log.push_back("print forms"); }
+
+  // The screens as a subsystem registers them; the other functions stay unregistered.
+  void register_in(core::FunctionRegistry& registry) {
+    for (int d = 0; d < core::kDefinitionKinds; ++d)
+      registry.add_definition_screen(static_cast<Definitions>(d),
+                                     [this](core::SessionState& s, Definitions which) { return definition_screen(s, which); });
+    registry.add_task_screen(core::Database::kContacts, [this](core::SessionState& s) { return task_screen(s, false); });
+    registry.add_task_screen(core::Database::kCompanies, [this](core::SessionState& s) { return task_screen(s, true); });
+    registry.add_function(core::selection::kPrintForms, [this](const core::FunctionCall& c) { print_forms(c.session); });
+  }
 };
 
 class MainLoopTest : public core_test::SessionFixture {
@@ -87,11 +99,12 @@ class MainLoopTest : public core_test::SessionFixture {
     system_record('Y', "NNNNNNNNNN");
     message(core::kMsgNotAvailable, "This function is not available in this installation");
     message(core::kMsgEndProgram, "End the program now? (Y/N)");
+    functions.register_in(registry);
   }
   // Starts the session from the hand-off file and runs the loop; answers the exit status.
   int run() {
     EXPECT_TRUE(core::start_session("KW000001", state, file, player, started));
-    core::Session session{state, file, functions, &player};
+    core::Session session{state, file, functions, &player, &registry};
     return core::run_main_loop(session);
   }
   bool startup_written() { return !get("PARM.SYS", core::parm_rec::kStartupKey).empty(); }
@@ -103,6 +116,7 @@ class MainLoopTest : public core_test::SessionFixture {
   core::MacroPlayer player{keyboard, clock, state};
   core::StartedSession started;
   ScriptedFunctions functions;
+  core::FunctionRegistry registry;
 };
 
 struct Departure {
@@ -204,6 +218,29 @@ TEST_F(MainLoopTest, FunctionNotBuiltShowsItsMessageAndReturnsToTheMenu) {
   EXPECT_TRUE(shown);
   EXPECT_EQ(functions.log, (std::vector<std::string>{"menu first", "menu"}));
   EXPECT_EQ(kit_->keys.overruns(), 0);
+}
+
+// What a subsystem registers runs for its codes with the menu's highlighted item; the record screen
+// follows the kind of database; a free code a subsystem claims runs too, and a resume code reaches
+// the same function.
+TEST_F(MainLoopTest, RegisteredFunctionsRunForTheirCodes) {
+  handoff([](core::HandoffImage& image) { std::memcpy(image.data() + 41, "61", 3); });
+  std::vector<std::string> ran;
+  auto record = [&](const char* name) {
+    return [&ran, name](const core::FunctionCall& c) {
+      ran.push_back(std::string(name) + " " + std::to_string(c.code) + " " + std::to_string(c.highlighted_item));
+    };
+  };
+  registry.add_function(core::selection::kCodeTablesFirst, record("codes"));
+  registry.add_function(core::selection::kCodeTablesSecond, record("codes"));
+  registry.add_function(31, record("claimed"));
+  registry.add_record_screen(core::Database::kContacts, record("contacts"));
+  registry.add_record_screen(core::Database::kCompanies, record("companies"));
+  // Print forms stands in for a database choice: the next record screen is the company screen.
+  registry.add_function(core::selection::kPrintForms, [](const core::FunctionCall& c) { c.session.company_database = 'Y'; });
+  functions.menus = {{12, "", 4}, {13, ""}, {31, "", 2}, {9, ""}, {13, ""}};
+  EXPECT_EQ(run(), core::kExitNormal);
+  EXPECT_EQ(ran, (std::vector<std::string>{"codes 11 0", "codes 12 4", "contacts 13 0", "claimed 31 2", "companies 13 0"}));
 }
 
 // Selection text 64: no menu first; the task screen, then the report definitions, then the menu
@@ -360,7 +397,7 @@ class BreakTest : public MainLoopTest {
     screen::ui().keys = &*macro_keys_;
     functions.read_key_at_menu = true;
     ASSERT_TRUE(core::start_session("KW000001", state, file, *real_player_, started));
-    session_.emplace(core::Session{state, file, functions, &*real_player_});
+    session_.emplace(core::Session{state, file, functions, &*real_player_, &registry});
     core::set_break_end_action([this] {
       core::end_after_break(*session_);
       throw Ended{};
