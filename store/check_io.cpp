@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/bytes/text.h"
 #include "store/record_file.h"
 #include "store/store_screen.h"
 
@@ -28,9 +29,7 @@ const char* error_text(int number) {
 std::string file_name_of(int file_number) {
   const OpenFileBlock* block = file_block(file_number);
   if (block == nullptr) return "?";
-  std::string name = block->path;
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name;
+  return bytes::trimmed(block->path);
 }
 
 bool is_exit_key(std::uint16_t key) { return key == kEscKey || key == 'X' || key == 'x'; }

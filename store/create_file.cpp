@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "platform/bytes/record_bytes.h"
+#include "platform/bytes/text.h"
 #include "platform/os/dos_path.h"
 #include "platform/recmgr/recmgr.h"
+#include "store/create_file_layout.h"
 #include "store/file_catalogue.h"
 #include "store/file_parameter_record.h"
 #include "store/file_paths.h"
-#include "store/create_file_layout.h"
 #include "store/record_manager.h"
 
 namespace store {
@@ -31,26 +32,14 @@ constexpr int kPageOverhead = 6;
 constexpr int kKeysPerPage = 8;
 constexpr int kLargeFilePage = 1024;
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool contains_ignoring_case(std::string_view text, std::string_view part) {
-  if (part.size() > text.size()) return false;
-  for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
-    std::size_t j = 0;
-    while (j < part.size() && upper(text[i + j]) == upper(part[j])) ++j;
-    if (j == part.size()) return true;
-  }
-  return false;
-}
-
 bool is_parameter_file_name(std::string_view name) {
   return name.size() == catalogue::kFileParameterFile.size() &&
-         contains_ignoring_case(name, catalogue::kFileParameterFile);
+         bytes::contains_folded(name, catalogue::kFileParameterFile);
 }
 
 bool uses_collating_sequence(std::string_view name) {
-  return !contains_ignoring_case(name, "DDB") && !contains_ignoring_case(name, "CODES") &&
-         !contains_ignoring_case(name, "PARM");
+  return !bytes::contains_folded(name, "DDB") && !bytes::contains_folded(name, "CODES") &&
+         !bytes::contains_folded(name, "PARM");
 }
 
 // Reads UPPER.ALT of the current directory whole into out.
@@ -157,8 +146,8 @@ FileLayout file_layout(std::string_view name, int key_length, int maximum_length
     while (page / key_length < kKeysPerPage) page += kPageStep;
   if (page > kMaximumPage) page = kMaximumPage;
   if (layout.variable && page - kPageOverhead < maximum_length) page += kPageStep;
-  if (contains_ignoring_case(name, "P1.DAT") || contains_ignoring_case(name, "P2.DAT") ||
-      contains_ignoring_case(name, "PX.TMP"))
+  if (bytes::contains_folded(name, "P1.DAT") || bytes::contains_folded(name, "P2.DAT") ||
+      bytes::contains_folded(name, "PX.TMP"))
     page = std::max(page, kLargeFilePage);
   layout.page_size = page;
   return layout;

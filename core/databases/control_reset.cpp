@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "core/databases/database_lock.h"
+#include "platform/bytes/text.h"
+#include "platform/recmgr/recmgr.h"
 #include "screen/output/messages.h"
 #include "screen/output/regions.h"
 #include "screen/output/screen_context.h"
-#include "platform/recmgr/recmgr.h"
 #include "store/check_io.h"
 #include "store/file_catalogue.h"
 #include "store/file_parameter_record.h"
@@ -29,11 +30,7 @@ std::string parameter_path(std::string_view directory) {
   return path + std::string(store::catalogue::kFileParameterFile);
 }
 
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return std::string(s);
-}
+std::string trimmed(std::string_view s) { return bytes::trimmed_blank_or_nul(bytes::without_leading_blanks(s)); }
 
 // One line "File: <name>  has been reset"; the lines scroll up once they reach the last row.
 void show_reset(int& row, std::string_view name) {

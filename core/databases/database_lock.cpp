@@ -3,14 +3,15 @@
 
 #include <algorithm>
 
-#include "core/session/data_file.h"
 #include "core/databases/database_selection.h"
 #include "core/menus/menu_frames.h"
 #include "layouts/volume_records.h"
+#include "platform/bytes/text.h"
+#include "platform/recmgr/recmgr.h"
 #include "screen/output/messages.h"
 #include "screen/output/screen_context.h"
-#include "platform/recmgr/recmgr.h"
 #include "store/check_io.h"
+#include "store/data_file.h"
 #include "store/file_catalogue.h"
 #include "store/record_file.h"
 
@@ -22,10 +23,7 @@ namespace cat = store::catalogue;
 constexpr int kHeaderRow = 2;
 constexpr int kLabelColumn = 2;
 
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+using bytes::trimmed;
 
 // Level 96 and an open database, or the message that says which is missing.
 bool may_change_lock(const SessionState& s) {
@@ -56,7 +54,7 @@ void draw_header_row(const SessionState& s) {
 bool check_lock(SessionState& s) {
   if (s.access_level >= kHighestAccessLevel || s.database_name == kNoDatabase) return false;
   {
-    DataFile volume(cat::kVolumeFile, recmgr::kOpenNormal, "open volume");
+    store::DataFile volume(cat::kVolumeFile, recmgr::kOpenNormal, "open volume");
     if (!volume.has(volume_key(lock_rec::kPrefix, s.database_name))) return false;
   }
   screen::Context& ui = screen::ui();
@@ -69,7 +67,7 @@ bool check_lock(SessionState& s) {
 
 void lock_database(SessionState& s) {
   if (!may_change_lock(s)) return;
-  DataFile volume(cat::kVolumeFile, recmgr::kOpenNormal, "open volume");
+  store::DataFile volume(cat::kVolumeFile, recmgr::kOpenNormal, "open volume");
   if (!volume.is_open()) return;
   const std::string key = volume_key(lock_rec::kPrefix, s.database_name);
   std::vector<std::uint8_t> rec(lock_rec::kLength, 0);
@@ -82,7 +80,7 @@ void lock_database(SessionState& s) {
 
 void unlock_database(SessionState& s) {
   if (!may_change_lock(s)) return;
-  DataFile volume(cat::kVolumeFile, recmgr::kOpenNormal, "open volume");
+  store::DataFile volume(cat::kVolumeFile, recmgr::kOpenNormal, "open volume");
   if (!volume.is_open()) return;
   const std::string key = volume_key(lock_rec::kPrefix, s.database_name);
   store::check_io("delete", volume.number(), store::delete_record(volume.number(), key));

@@ -8,16 +8,17 @@
 #include <optional>
 
 #include "core/databases/ask_new_name.h"
-#include "core/session/data_file.h"
 #include "core/databases/database_settings.h"
 #include "core/macros/keyboard_macros.h"
 #include "core/macros/macro_player.h"
 #include "core/menus/menu_frames.h"
 #include "layouts/volume_records.h"
+#include "platform/bytes/text.h"
 #include "platform/os/dos_path.h"
 #include "platform/recmgr/recmgr.h"
 #include "screen/output/messages.h"
 #include "screen/windows/pick_list.h"
+#include "store/data_file.h"
 #include "store/file_catalogue.h"
 
 namespace core {
@@ -28,12 +29,8 @@ using Record = std::vector<std::uint8_t>;
 
 constexpr std::string_view kOpenVolumeLabel = "open volume";
 
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
-  return std::string(s);
-}
-
-bool blank(std::string_view s) { return trimmed(s).empty(); }
+// Names from records may end in NULs as well as blanks.
+std::string trimmed(std::string_view s) { return bytes::trimmed_blank_or_nul(s); }
 
 void set_group_letter(SessionState& s, char group) {
   s.rep_code.resize(std::max<std::size_t>(s.rep_code.size(), 4), ' ');
@@ -69,7 +66,7 @@ void drop_database(SessionState& s) {
 }
 
 bool database_allowed(SessionState& s, std::string_view name) {
-  DataFile volume(cat::kVolumeFile, recmgr::kOpenNormal, kOpenVolumeLabel);
+  store::DataFile volume(cat::kVolumeFile, recmgr::kOpenNormal, kOpenVolumeLabel);
   Record rec = volume.record_buffer(volume_rec::kBufferSize);
   if (!volume.read(volume_key(access_rec::kPrefix, name), rec)) {
     s.access_level = kHighestAccessLevel;
@@ -97,7 +94,7 @@ bool database_allowed(SessionState& s, std::string_view name) {
 
 bool select_database(SessionState& s, std::string_view name, MacroPlayer* player) {
   const std::string db = padded_database_name(name);
-  DataFile volume(cat::kVolumeFile, recmgr::kOpenNormal, kOpenVolumeLabel);
+  store::DataFile volume(cat::kVolumeFile, recmgr::kOpenNormal, kOpenVolumeLabel);
   if (!volume.has(volume_key(catalogue_rec::kPrefix, db))) {
     screen::message_box(kMsgNoSuchDatabase);
     drop_database(s);
@@ -158,13 +155,13 @@ void choose_database(SessionState& s, bool by_list, MacroPlayer* player) {
   } else {
     for (;;) {
       if (!ask_new_name(bytes::Bytes(name), {0, name.size()}, kDatabaseNameLabel, kDatabaseNameRow)) return;
-      DataFile volume(cat::kVolumeFile, recmgr::kOpenNormal, kOpenVolumeLabel);
+      store::DataFile volume(cat::kVolumeFile, recmgr::kOpenNormal, kOpenVolumeLabel);
       const std::string_view typed(reinterpret_cast<const char*>(name.data()), name.size());
       if (volume.has(volume_key(catalogue_rec::kPrefix, typed))) break;
     }
   }
   const std::string chosen(reinterpret_cast<const char*>(name.data()), name.size());
-  if (blank(chosen)) return;
+  if (bytes::blank_or_nul(chosen)) return;
   if (database_allowed(s, chosen)) select_database(s, chosen, player);
   s.default_list_key = std::min(s.default_list_key, '2');
   draw_title_line(s);

@@ -11,9 +11,7 @@ namespace {
 
 namespace v = volume_rec;
 
-std::string trimmed(std::span<const std::uint8_t> record, Field f) {
-  return std::string(bytes::text(record, f));
-}
+std::string trimmed(std::span<const std::uint8_t> record, Field f) { return std::string(bytes::text(record, f)); }
 char byte_at(std::span<const std::uint8_t> record, Field f) { return static_cast<char>(record[f.offset]); }
 
 }  // namespace

@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <new>
 
-#include "core/session/data_file.h"
 #include "core/databases/database_lock.h"
 #include "core/databases/database_selection.h"
 #include "core/logon/user_list.h"
 #include "layouts/volume_records.h"
 #include "platform/recmgr/recmgr.h"
+#include "screen/editor/text_entry.h"
 #include "screen/output/messages.h"
 #include "screen/output/screen_context.h"
-#include "screen/editor/text_entry.h"
+#include "store/data_file.h"
 #include "store/file_catalogue.h"
 #include "store/record_file.h"
 
@@ -79,7 +79,7 @@ LogonResult logged_on(SessionState& s, std::span<const std::uint8_t> entry, cons
 LogonResult log_on(SessionState& s, const LogonContext& context) {
   UserList users;
   try {
-    DataFile menu(store::catalogue::kMenuFile, recmgr::kOpenReadOnly, "open menu");
+    store::DataFile menu(store::catalogue::kMenuFile, recmgr::kOpenReadOnly, "open menu");
     users = read_user_list(menu);
   } catch (const std::bad_alloc&) {
     screen::message_box(screen::kMsgNoMemory);

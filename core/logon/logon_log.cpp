@@ -3,14 +3,15 @@
 
 #include <vector>
 
-#include "core/session/data_file.h"
-#include "core/menus/menu_frames.h"
 #include "core/logon/user_list.h"
+#include "core/menus/menu_frames.h"
+#include "platform/bytes/text.h"
+#include "platform/recmgr/recmgr.h"
 #include "platform/terminal/clock.h"
 #include "screen/output/screen_context.h"
-#include "platform/recmgr/recmgr.h"
 #include "store/check_io.h"
 #include "store/create_file.h"
+#include "store/data_file.h"
 #include "store/file_catalogue.h"
 #include "store/record_file.h"
 
@@ -24,10 +25,7 @@ std::string right_aligned(std::string_view text, std::size_t width) {
   return std::string(width - text.size(), ' ') + std::string(text);
 }
 
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
+using bytes::trimmed;
 
 std::string time_now() {
   const terminal::Clock* clock = screen::ui().clock;

@@ -3,19 +3,13 @@
 
 #include <cctype>
 
-#include "core/session/data_file.h"
+#include "platform/bytes/text.h"
+#include "store/data_file.h"
 
 namespace core {
 namespace {
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-bool same_rep(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
-  return true;
-}
+bool same_rep(std::string_view a, std::string_view b) { return bytes::equal_folded(a, b); }
 
 }  // namespace
 
@@ -45,7 +39,7 @@ std::optional<std::span<const std::uint8_t>> UserList::find(std::string_view rep
   return std::nullopt;
 }
 
-UserList read_user_list(DataFile& menu) {
+UserList read_user_list(store::DataFile& menu) {
   UserList list;
   for (std::size_t r = 0; r < user_rec::kRecords; ++r) {
     const char key = static_cast<char>(r);

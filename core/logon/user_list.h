@@ -16,9 +16,11 @@
 #include "core/session/session_state.h"
 #include "layouts/system_files_layout.h"
 
-namespace core {
-
+namespace store {
 class DataFile;
+}  // namespace store
+
+namespace core {
 
 struct UserList {
   bool in_use = false;  // the first user record exists
@@ -31,7 +33,7 @@ struct UserList {
 };
 
 // Reads the user records from MENU.SYS (open in menu).
-UserList read_user_list(DataFile& menu);
+UserList read_user_list(store::DataFile& menu);
 
 // Whether the session has a logged-on user ("NNN" means users are not in use).
 inline bool users_in_use(const SessionState& s) { return std::string_view(s.rep_code).substr(0, 3) != kNoUsers; }

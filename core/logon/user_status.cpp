@@ -5,13 +5,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/session/data_file.h"
 #include "core/logon/logon_log.h"
+#include "platform/bytes/text.h"
+#include "platform/recmgr/recmgr.h"
 #include "screen/output/messages.h"
 #include "screen/output/regions.h"
 #include "screen/output/screen_context.h"
-#include "platform/recmgr/recmgr.h"
 #include "store/check_io.h"
+#include "store/data_file.h"
 #include "store/file_catalogue.h"
 #include "store/record_file.h"
 
@@ -32,10 +33,7 @@ std::string shown(bytes::ConstBytes rec, bytes::Field f) {
   return s;
 }
 
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+using bytes::trimmed;
 
 bool begins(std::string_view whole, std::string_view part) { return whole.substr(0, part.size()) == part; }
 
@@ -66,7 +64,7 @@ void clear_list_area() {
 }  // namespace
 
 void show_user_status(const SessionState&) {
-  DataFile log(store::catalogue::kLogFile, recmgr::kOpenReadOnly, {});
+  store::DataFile log(store::catalogue::kLogFile, recmgr::kOpenReadOnly, {});
   if (!log.is_open()) return;
 
   screen::Context& ui = screen::ui();

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/session/decimal_text.h"
+#include "platform/bytes/text.h"
 #include "platform/os/dos_path.h"
 
 namespace core {
@@ -43,14 +44,6 @@ void add_builtins(MacroTable& table) {
 
 // ---------------------------------------------------------------------------------------------
 // Names.
-
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return u;
-}
 
 MacroName key_name(Key k) { return {MacroName::Kind::kKey, k, 0}; }
 MacroName command(MacroName::Kind kind) { return {kind, 0, 0}; }
@@ -111,7 +104,7 @@ MacroTable builtin_macros() {
 MacroName convert_macro_name(std::string_view written) {
   using K = MacroName::Kind;
   if (written.size() == 1) return key_name(static_cast<unsigned char>(written[0]));
-  const std::string u = upper(written);
+  const std::string u = bytes::upper(written);
   const std::string_view n = u;
 
   if (n.starts_with("WAIT ")) {

@@ -3,11 +3,12 @@
 
 #include <array>
 
+#include "platform/bytes/text.h"
 #include "screen/editor/date_rules.h"
+#include "screen/editor/today.h"
 #include "screen/output/field_formats.h"
 #include "screen/output/messages.h"
 #include "screen/output/screen_context.h"
-#include "screen/editor/today.h"
 
 namespace core {
 namespace {
@@ -39,11 +40,6 @@ void write_centred(int row, std::string_view text, std::uint8_t attr) {
   screen::ui().cells->write_text(row, column, text, attr);
 }
 
-std::string trimmed(std::string_view text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
-  return std::string(text);
-}
-
 void cross_line(int row) {
   std::string line(terminal::kScreenColumns, kHorizontal);
   line.front() = kTeeRight;
@@ -64,7 +60,7 @@ void outer_lines() {
 
 // Row 2: the company name centred, message 3 and the database name at column 2.
 void company_and_database(const SessionState& session) {
-  write_centred(kCompanyRow, trimmed(session.company_name), normal());
+  write_centred(kCompanyRow, bytes::trimmed_blank_or_nul(session.company_name), normal());
   const int width = screen::show_message_at(kCompanyRow, 2, normal(), kMsgDatabaseLabel);
   screen::ui().cells->write_text(kCompanyRow, 2 + width, " " + session.database_name, highlight());
 }
@@ -88,7 +84,7 @@ void draw_date() {
 void draw_title_line(const SessionState& session) {
   if (screen::ui().cells == nullptr) return;
   screen::ui().cells->clear({kTitleRow, 18, 2, 45}, screen::ui().colours.fill());
-  write_centred(kTitleRow, "Vendalo 3 - " + trimmed(session.company_name), normal());
+  write_centred(kTitleRow, "Vendalo 3 - " + bytes::trimmed_blank_or_nul(session.company_name), normal());
 }
 
 void draw_full_frame(const SessionState& session) {
@@ -105,7 +101,7 @@ void draw_record_frame(const SessionState& session, std::string_view title) {
   outer_lines();
   cross_line(kUpperCrossRow);
   cross_line(kLowerCrossRow);
-  write_centred(kTitleRow, trimmed(title), normal());
+  write_centred(kTitleRow, bytes::trimmed_blank_or_nul(title), normal());
   company_and_database(session);
   draw_date();
 }
@@ -113,7 +109,7 @@ void draw_record_frame(const SessionState& session, std::string_view title) {
 void draw_function_header(const SessionState& session, std::string_view title) {
   if (screen::ui().cells == nullptr) return;
   screen::ui().cells->clear({1, 1, 23, kInnerWidth}, screen::ui().colours.fill());
-  write_centred(kTitleRow, trimmed(title.substr(0, 30)), normal());
+  write_centred(kTitleRow, bytes::trimmed_blank_or_nul(title.substr(0, 30)), normal());
   company_and_database(session);
   draw_date();
   cross_line(kUpperCrossRow);

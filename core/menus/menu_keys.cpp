@@ -10,10 +10,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/session/decimal_text.h"
-#include "core/session/selection_codes.h"
 #include "core/menus/menu_frames.h"
 #include "core/menus/menu_state.h"
+#include "core/session/decimal_text.h"
+#include "core/session/selection_codes.h"
+#include "platform/bytes/text.h"
 #include "screen/output/messages.h"
 #include "screen/output/screen_context.h"
 #include "screen/output/wait_key.h"
@@ -36,20 +37,14 @@ using selection::kUserStatus;
 
 bool users_in_use(const SessionState& s) { return std::string_view(s.rep_code).substr(0, 3) != kNoUsers; }
 
-char upper(unsigned char c) { return static_cast<char>(std::toupper(c)); }
-
 // A companion program is a plain file name: "<name>.EXE" in the current directory, its case
 // ignored as DOS ignores it. A name that reaches into another directory is no program of a menu.
 bool program_installed(std::string_view name) {
   if (name.empty() || name.front() == '.' || name.find_first_of("/\\:") != std::string_view::npos) return false;
-  std::string wanted(name);
-  wanted += ".EXE";
-  std::transform(wanted.begin(), wanted.end(), wanted.begin(), [](unsigned char c) { return upper(c); });
+  const std::string wanted = bytes::upper(name) + ".EXE";
   std::error_code ec;
   for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
-    std::string file = it->path().filename().string();
-    std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return upper(c); });
-    if (file == wanted && it->is_regular_file(ec)) return true;
+    if (bytes::equal_folded(it->path().filename().string(), wanted) && it->is_regular_file(ec)) return true;
   }
   return false;
 }
@@ -118,7 +113,7 @@ MenuOutcome hot_key(MenuState& m, char letter) {
   if (!level.open() || level.count == 0) return MenuOutcome::kStay;
   const auto starts = [&](int k) {
     const bytes::ConstBytes item = level.item(k);
-    return !item.empty() && upper(item[0]) == letter;
+    return !item.empty() && bytes::upper(item[0]) == letter;
   };
   int matches = 0;
   for (int k = 0; k < level.count; ++k) matches += starts(k) ? 1 : 0;
@@ -238,7 +233,7 @@ MenuOutcome handle_key(MenuState& m, Key key) {
   if (level.open() && level.item_word < 0) level.item_word = 0;
 
   if (key < 0x100 && std::isalpha(static_cast<unsigned char>(key)))
-    return hot_key(m, upper(static_cast<unsigned char>(key)));
+    return hot_key(m, bytes::upper(static_cast<char>(key)));
 
   switch (key) {
     case terminal::kEnter: return choose_item(m);

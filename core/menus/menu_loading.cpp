@@ -11,10 +11,11 @@
 
 #include "core/menus/menu_frames.h"
 #include "core/menus/menu_state.h"
+#include "platform/bytes/text.h"
 #include "platform/recmgr/recmgr.h"
+#include "screen/editor/text_entry.h"
 #include "screen/output/messages.h"
 #include "screen/output/screen_context.h"
-#include "screen/editor/text_entry.h"
 #include "store/check_io.h"
 #include "store/record_file.h"
 
@@ -27,13 +28,9 @@ constexpr int kPasswordTries = 3;
 constexpr std::size_t kPasswordWidth = 4;
 constexpr std::string_view kCompanyTasksHelp = "MN-064";
 
-bool blank(std::string_view text) { return text.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos; }
-
 // The 10-character form of a menu name.
 std::string padded_name(std::string_view name) {
-  std::string n(name.substr(0, menu_rec::kNameWidth));
-  n.resize(menu_rec::kNameWidth, ' ');
-  return n;
+  return bytes::padded(name, menu_rec::kNameWidth);
 }
 
 // Room for one more item inside the buffer: the record's length word and count grow by one item.
@@ -121,8 +118,7 @@ std::string item_text(bytes::ConstBytes item) { return std::string(bytes::text(i
 std::string item_action(bytes::ConstBytes item) {
   std::string action(bytes::raw_text(item, menu_item_rec::action));
   std::replace(action.begin(), action.end(), '\0', ' ');
-  while (!action.empty() && action.back() == ' ') action.pop_back();
-  return action;
+  return bytes::trimmed(action);
 }
 
 bool access_allowed(MenuState& m, std::string_view password, std::int16_t level_needed) {
@@ -173,7 +169,7 @@ void close_levels_from(MenuState& m, int i) {
 bool load_menu(MenuState& m, int i, std::string_view name, bool fresh) {
   if (i < 0 || i >= kMenuLevels) return false;
   close_levels_from(m, i);
-  if (blank(name)) return false;
+  if (bytes::blank_or_nul(name)) return false;
 
   std::vector<std::uint8_t> record;
   try {

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <vector>
 
-#include "core/session/data_file.h"
 #include "core/databases/database_settings.h"
 #include "layouts/volume_records.h"
 #include "platform/os/dos_path.h"
 #include "store/check_io.h"
+#include "store/data_file.h"
 #include "store/file_catalogue.h"
 #include "store/record_file.h"
 
@@ -43,7 +43,7 @@ void take_user_name(const Record& rec, std::string_view rep_code, SessionState& 
 void read_system_settings(const SessionState& session, SystemSettings& settings) {
   Record rec(parm_rec::kBufferSize);
   {
-    DataFile parm(cat::kParameterFile, recmgr::kOpenReadOnly, "open parm.sys");
+    store::DataFile parm(cat::kParameterFile, recmgr::kOpenReadOnly, "open parm.sys");
     if (parm.read(parm_rec::kSystemKey, rec)) {
       for (std::size_t port = 0; port < parm_rec::kPrinterPorts; ++port) {
         settings.printer_names[port] = std::string(bytes::text(
@@ -60,7 +60,7 @@ void read_system_settings(const SessionState& session, SystemSettings& settings)
   }
   if (company_database(session)) {
     Record control(volume_rec::kBufferSize);
-    DataFile volume(cat::kVolumeFile, recmgr::kOpenReadOnly, "volume.sys");
+    store::DataFile volume(cat::kVolumeFile, recmgr::kOpenReadOnly, "volume.sys");
     if (volume.read(volume_key(volume_rec::kCompanyControlPrefix, session.database_name), control, "read VOL")) {
       std::memcpy(settings.company_control_record.data(), control.data(), settings.company_control_record.size());
     }
@@ -69,7 +69,7 @@ void read_system_settings(const SessionState& session, SystemSettings& settings)
 
 void read_configuration(SessionState& s) {
   {
-    DataFile parm(cat::kParameterFile, recmgr::kOpenReadOnly, "open parm.sys");
+    store::DataFile parm(cat::kParameterFile, recmgr::kOpenReadOnly, "open parm.sys");
     Record rec(parm_rec::kBufferSize);
     if (parm.read(parm_rec::kSystemKey, rec)) {
       std::memcpy(s.option_flags.data(), rec.data() + parm_rec::option_flags.offset, s.option_flags.size());
@@ -98,7 +98,7 @@ void read_configuration(SessionState& s) {
     }
   }
   {
-    DataFile volume(cat::kVolumeFile, recmgr::kOpenReadOnly, "volume.sys");
+    store::DataFile volume(cat::kVolumeFile, recmgr::kOpenReadOnly, "volume.sys");
     Record rec(volume_rec::kBufferSize);
     // A fresh start that finds no settings for the database keeps the ones from the hand-off file.
     if (volume.read(volume_key(volume_rec::kSettingsPrefix, s.database_name), rec)) {
@@ -106,7 +106,7 @@ void read_configuration(SessionState& s) {
     }
   }
   if (std::string_view(s.rep_code).substr(0, 3) != kNoUsers) {
-    DataFile menu(cat::kMenuFile, recmgr::kOpenReadOnly, "open menu.sys");
+    store::DataFile menu(cat::kMenuFile, recmgr::kOpenReadOnly, "open menu.sys");
     Record rec(user_rec::kRecordSize);
     for (const char key : {'\0', '\1'}) {
       // A later record's match replaces an earlier one's.
@@ -126,7 +126,7 @@ void save_startup_record(const SessionState& s) {
   bytes::put_u16(rec, parm_rec::kListKey, static_cast<std::uint8_t>(s.default_list_key));
   bytes::put_u16(rec, parm_rec::kStartupWord, s.startup_word);
 
-  DataFile parm(cat::kParameterFile, recmgr::kOpenNormal, "open parm.sys");
+  store::DataFile parm(cat::kParameterFile, recmgr::kOpenNormal, "open parm.sys");
   if (!parm.is_open()) return;
   store::check_io("write", parm.number(), store::write_record(parm.number(), parm_rec::kStartupKey, rec));
   parm.close("close parm.sys");

@@ -2,6 +2,7 @@
 #include "core/session/handoff_file.h"
 
 #include "core/session/decimal_text.h"
+#include "platform/bytes/text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,11 +35,6 @@ std::string read_text(const HandoffImage& image, Field f, std::size_t max_chars)
   return std::string(s.substr(0, std::min(max_chars, s.size())));
 }
 std::string read_text(const HandoffImage& image, Field f) { return read_text(image, f, f.width); }
-
-std::string without_trailing_blanks(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 // Writes text into the first `written` bytes of the field, NUL-padded, cut when longer. Bytes of the
 // field beyond `written` are left alone.
@@ -196,13 +192,13 @@ void parse_session(const HandoffImage& image, SessionState& s) {
 
   s.database_name = read_text(image, h::database_name, h::kDatabaseNameChars);
   std::replace(s.database_name.begin(), s.database_name.end(), 'x', ' ');
-  s.company_name = without_trailing_blanks(read_text(image, h::company_name, h::kCompanyNameChars));
+  s.company_name = bytes::trimmed(read_text(image, h::company_name, h::kCompanyNameChars));
   s.database_directory =
-      without_trailing_blanks(read_text(image, h::database_directory, h::kDirectoryChars));
+      bytes::trimmed(read_text(image, h::database_directory, h::kDirectoryChars));
   s.activity_directory =
-      without_trailing_blanks(read_text(image, h::activity_directory, h::kDirectoryChars));
+      bytes::trimmed(read_text(image, h::activity_directory, h::kDirectoryChars));
   s.letters_directory =
-      without_trailing_blanks(read_text(image, h::letters_directory, h::kDirectoryChars));
+      bytes::trimmed(read_text(image, h::letters_directory, h::kDirectoryChars));
   s.modem_reset = read_text(image, h::modem_reset);
   s.modem_setup = read_text(image, h::modem_setup);
   read_chars(image, h::default_country, s.default_country);

@@ -7,17 +7,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/bytes/text.h"
+
 namespace os {
 namespace {
 
-char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
-  return true;
-}
+bool same_ignoring_case(std::string_view a, std::string_view b) { return bytes::equal_folded(a, b); }
 
 bool exists(const std::string& path) {
   struct stat st;
@@ -51,7 +46,7 @@ void append_component(std::string& path, std::string_view component) {
 
 char drive_letter(std::string_view dos_text) {
   if (dos_text.size() < 2 || dos_text[1] != ':') return 0;
-  char c = ascii_upper(dos_text[0]);
+  char c = bytes::upper(dos_text[0]);
   return (c >= 'A' && c <= 'Z') ? c : 0;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "demo_form.h"
+#include "platform/bytes/text.h"
 #include "platform/terminal/clock.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/keys.h"
@@ -93,9 +94,7 @@ std::string record_line(const screen::RecordPointers& records) {
   for (int n = 0; n < form.field_count(); ++n) {
     const screen::FieldDescriptor field = form.field(n);
     std::string text = screen::value_text(field, screen::form_value(field, records), screen::ui().national);
-    text.erase(text.find_last_not_of(' ') + 1);
-    text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
-    line += (n == 0 ? "" : "|") + text;
+    line += (n == 0 ? "" : "|") + bytes::trimmed(bytes::without_leading_blanks(text));
   }
   return line;
 }

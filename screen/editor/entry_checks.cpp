@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/bytes/text.h"
 #include "platform/terminal/keys.h"
 
 namespace screen {
@@ -11,16 +12,12 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-char raise(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // The characters a type "a" field takes. Control characters never: the text entry blanks them in
 // any value it is given, so one typed in would not survive the next edit.
 bool is_text_character(std::uint16_t key, const NationalSettings& settings) {
   if (key >= 0x20 && key <= 0x7E) return true;
   return settings.euro_char && key >= 0x80 && key <= 0xB0;
 }
-
-bool is_blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 // The part with every character but the digits and those in `keep` turned into a blank.
 std::string blank_others(std::string_view part, std::string_view keep) {
@@ -67,13 +64,13 @@ TypedKey typed_key(std::uint16_t key, char type, std::string_view allowed, const
   bool takes = false;
   switch (type) {
     case 'A':
-      c = raise(c);
+      c = bytes::upper(c);
       [[fallthrough]];
     case 'a':
       takes = is_text_character(key, settings);
       break;
     case 'C':
-      c = raise(c);
+      c = bytes::upper(c);
       [[fallthrough]];
     case 'c':
       // A key code of 0 is no character, even against an allowed set that holds a NUL.
@@ -108,11 +105,11 @@ std::array<EntryPart, 3> date_entry_parts(const NationalSettings& settings) {
 }
 
 std::string date_entry_text(std::string_view stored) {
-  return is_blank(stored) ? std::string("YYYYMMDD") : std::string(stored);
+  return bytes::blank(stored) ? std::string("YYYYMMDD") : std::string(stored);
 }
 
 std::string time_entry_text(std::string_view stored) {
-  return is_blank(stored) || stored == "0000" ? std::string("HHMM") : std::string(stored);
+  return bytes::blank(stored) || stored == "0000" ? std::string("HHMM") : std::string(stored);
 }
 
 EntryOutcome<std::string> complete_date_entry(std::string_view text, Date today) {

@@ -5,16 +5,17 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/bytes/text.h"
 #include "screen/editor/code_lookup.h"
 #include "screen/editor/entry_checks.h"
 #include "screen/editor/entry_windows.h"
-#include "screen/output/field_formats.h"
 #include "screen/editor/field_value.h"
-#include "screen/output/messages.h"
 #include "screen/editor/notice_line.h"
-#include "screen/output/screen_context.h"
 #include "screen/editor/text_entry.h"
 #include "screen/editor/value_entry.h"
+#include "screen/output/field_formats.h"
+#include "screen/output/messages.h"
+#include "screen/output/screen_context.h"
 
 namespace screen {
 namespace {
@@ -37,11 +38,7 @@ char type_letter(int type) {
   }
 }
 
-std::string trimmed(bytes::ConstBytes value) {
-  std::string text(as_chars(value));
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
+std::string trimmed(bytes::ConstBytes value) { return bytes::trimmed(as_chars(value)); }
 
 double number_of(const FieldDescriptor& field, bytes::ConstBytes value) {
   switch (field.type()) {
@@ -95,7 +92,7 @@ int shifted_function_key(Key key) {
   return ((key - terminal::kShiftF1) >> 8) + 1;
 }
 
-bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+using bytes::blank;
 
 }  // namespace
 

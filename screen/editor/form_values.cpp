@@ -4,12 +4,13 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/bytes/text.h"
 #include "screen/editor/code_lookup.h"
 #include "screen/editor/date_rules.h"
 #include "screen/editor/field_value.h"
-#include "screen/output/screen_context.h"
 #include "screen/editor/text_entry.h"
 #include "screen/editor/today.h"
+#include "screen/output/screen_context.h"
 
 namespace screen {
 namespace {
@@ -61,12 +62,12 @@ void show_values(int first, int last, const RecordPointers& records) {
     const bytes::Bytes value = form_value(field, records);
     if (value.empty()) continue;
     std::string text = value_text(field, value, national);
-    if (n != first) text.erase(text.find_last_not_of(' ') + 1);
+    if (n != first) text = bytes::trimmed(text);
     detail::draw_value(field.row(), field.column(), text);
     if (field.type() == kTypeLinesInPlace) {
       for (int line = 1; line < field.lines(); ++line) {
         std::string rest = value_line(field, value, line);
-        if (n != first) rest.erase(rest.find_last_not_of(' ') + 1);
+        if (n != first) rest = bytes::trimmed(rest);
         detail::draw_value(field.row() + line, field.column(), rest);
       }
     }

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/bytes/text.h"
 #include "screen/editor/form_record.h"
 
 namespace screen {
 
 std::string list_label(std::string_view file, std::string_view prefix, std::string_view current) {
-  std::string name(file);
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+  const std::string name = bytes::upper(file);
   const char first = prefix.empty() ? ' ' : prefix[0];
   auto has = [&](std::string_view part) { return name.find(part) != std::string::npos; };
   if (has("P3")) return "List        ";

@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/bytes/text.h"
 #include "platform/recmgr/recmgr.h"
 #include "screen/output/field_formats.h"
 #include "screen/output/messages.h"
@@ -16,23 +17,9 @@ namespace {
 
 constexpr std::size_t kDescriptionWidth = code_rec::description.width;
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool contains_ignoring_case(std::string_view text, std::string_view part) {
-  if (part.size() > text.size()) return false;
-  for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
-    bool same = true;
-    for (std::size_t j = 0; j < part.size() && same; ++j) same = upper(text[i + j]) == upper(part[j]);
-    if (same) return true;
-  }
-  return false;
-}
-
 // "F" + the name in upper case, blank-padded to 15: the key of a coded-field record.
 std::string coded_field_key(std::string_view name) {
-  std::string key = "F";
-  for (std::size_t i = 0; i < 15; ++i) key += i < name.size() ? upper(name[i]) : ' ';
-  return key;
+  return "F" + bytes::padded(bytes::upper(name), 15);
 }
 
 // Reads the coded-field record of a field name. A record longer than the buffer is read as far
@@ -46,10 +33,7 @@ std::int16_t read_coded_field(int dictionary_file, std::string_view name,
 
 // The text of a value's first `length` bytes (stopping at a NUL), blank-padded to length.
 std::string padded_text(bytes::ConstBytes value, int length) {
-  std::string_view s = bytes::c_text(value, {0, value.size()});
-  std::string text(s.substr(0, std::min<std::size_t>(s.size(), static_cast<std::size_t>(std::max(length, 0)))));
-  text.resize(static_cast<std::size_t>(std::max(length, 0)), ' ');
-  return text;
+  return bytes::padded(bytes::c_text(value, {0, value.size()}), static_cast<std::size_t>(std::max(length, 0)));
 }
 
 std::string_view as_text(bytes::ConstBytes value) {
@@ -126,7 +110,7 @@ FieldDefinition Dictionary::field(int n) const {
 }
 
 std::string dictionary_path(std::string_view data_directory, bool company_database, std::string_view given_name) {
-  if (contains_ignoring_case(given_name, "DDB") || contains_ignoring_case(given_name, "DCB"))
+  if (bytes::contains_folded(given_name, "DDB") || bytes::contains_folded(given_name, "DCB"))
     return std::string(given_name);
   std::string path(data_directory);
   if (path.size() > 2 && path.back() != '\\') path += '\\';

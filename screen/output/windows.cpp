@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/bytes/text.h"
 #include "screen/output/screen_context.h"
 
 namespace screen {
@@ -21,10 +22,9 @@ constexpr FrameChars kSingleLines{'\xDA', '\xC4', '\xBF', '\xB3', '\xB3', '\xC0'
 // The title as it stands in the top edge: at most 15 characters, trailing blanks removed, one
 // blank after it; nothing for an empty title.
 std::string edge_title(std::string_view title) {
-  title = title.substr(0, std::min(title.size(), kMaxWindowTitle));
-  while (!title.empty() && title.back() == ' ') title.remove_suffix(1);
-  if (title.empty()) return {};
-  return std::string(title) + ' ';
+  const std::string shown = bytes::trimmed(title.substr(0, std::min(title.size(), kMaxWindowTitle)));
+  if (shown.empty()) return {};
+  return shown + ' ';
 }
 
 void draw_window(int column, int row, int lines, int width, const std::string& title, const FrameChars& f,

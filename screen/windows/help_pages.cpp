@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/bytes/text.h"
 #include "screen/editor/form_drawing.h"
 #include "screen/output/messages.h"
-#include "screen/windows/read_only_file.h"
 #include "screen/output/regions.h"
 #include "screen/output/screen_context.h"
+#include "store/data_file.h"
 #include "store/file_catalogue.h"
 #include "store/record_file.h"
 
@@ -26,7 +27,7 @@ constexpr int kPromptRow = 22;
 constexpr int kPromptRows = 2;
 
 // No identifier: blanks, or nothing at all (a program that wrote the record may have left zeros).
-bool blank(std::string_view text) { return text.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos; }
+bool blank(std::string_view text) { return bytes::blank_or_nul(text); }
 
 struct Page {
   std::string previous;  // blank for none
@@ -44,8 +45,8 @@ int prompt_for(const Page& page) {
 }
 
 // Reads the page of key and draws it over the help area; false when the page cannot be read.
-bool draw_page(const ReadOnlyFile& file, const std::string& key, Page& page) {
-  std::vector<std::uint8_t> record = file.record_buffer();
+bool draw_page(const store::DataFile& file, const std::string& key, Page& page) {
+  std::vector<std::uint8_t> record = file.record_buffer_or(store::kUnknownRecordLength);
   const std::int16_t status = store::read_record(file.number(), key, record);
   // 22: a record longer than the buffer, which still holds what fits.
   if (status != 0 && status != recmgr::kDataBufferTooShort) return false;
@@ -76,7 +77,7 @@ std::string help_key(std::string_view help_id) {
 
 int show_help(std::string_view help_id) {
   if (blank(help_id)) return 0;
-  const ReadOnlyFile file(store::catalogue::kHelpFile);
+  const store::DataFile file(store::catalogue::kHelpFile, recmgr::kOpenReadOnly, {});
   if (!file.is_open()) return 0;
 
   // The screen's cells are the working copy: nothing reaches the terminal before a key is

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes/text.h"
 #include "screen/output/dictionary.h"
 #include "screen/output/messages.h"
-#include "screen/windows/read_only_file.h"
 #include "screen/output/regions.h"
 #include "screen/output/screen_context.h"
 #include "screen/output/windows.h"
+#include "store/data_file.h"
 #include "store/file_catalogue.h"
 #include "store/file_paths.h"
 #include "store/record_file.h"
@@ -45,13 +46,7 @@ constexpr std::string_view kFolderTitle = "Folder";
 
 enum class Order { key0, description, folder };
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool same_name(std::string_view path, std::string_view name) {
-  const std::string_view part = store::name_part(path);
-  return part.size() == name.size() &&
-         std::equal(part.begin(), part.end(), name.begin(), [](char a, char b) { return upper(a) == upper(b); });
-}
+bool same_name(std::string_view path, std::string_view name) { return bytes::equal_folded(store::name_part(path), name); }
 
 bool is_code_table(std::string_view path) { return same_name(path, catalogue::kCodeTableFile); }
 bool is_definition_file(std::string_view path) {
@@ -68,17 +63,13 @@ std::string c_string_part(bytes::ConstBytes b, std::size_t offset, std::size_t w
   return std::string(s.substr(0, s.find('\0')));
 }
 
-std::string padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
-bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+using bytes::blank;
+using bytes::padded;
 
 // The line a key chooses on a page of `lines` lines (its letter in either case), or -1.
 int chosen_line(terminal::Key key, std::size_t lines) {
   if (key == 0 || key > 0xFF) return -1;
-  const int line = upper(static_cast<char>(key)) - 'A';
+  const int line = bytes::upper(static_cast<char>(key)) - 'A';
   return (line >= 0 && static_cast<std::size_t>(line) < lines) ? line : -1;
 }
 
@@ -101,7 +92,7 @@ Window window_for(int value_width, int description_width) {
 // One list over an open file: its order, what its lines show, and the pages it went through.
 class PickList {
  public:
-  PickList(const ReadOnlyFile& file, const LookupSpec& spec, Window window, int width, bool filling, Order order)
+  PickList(const store::DataFile& file, const LookupSpec& spec, Window window, int width, bool filling, Order order)
       : file_(file),
         spec_(spec),
         window_(window),
@@ -109,7 +100,7 @@ class PickList {
         description_width_(static_cast<std::size_t>(pick_description_width(spec))),
         filling_(filling),
         order_(order),
-        record_(file.record_buffer()) {}
+        record_(file.record_buffer_or(store::kUnknownRecordLength)) {}
 
   std::int16_t key_number() const { return order_ == Order::key0 ? 0 : 1; }
   std::vector<std::uint8_t>& record() { return record_; }
@@ -203,7 +194,7 @@ class PickList {
     store::start_read(file_.number(), key_number(), key);
   }
 
-  const ReadOnlyFile& file_;
+  const store::DataFile& file_;
   const LookupSpec& spec_;
   Window window_;
   std::size_t width_;
@@ -260,7 +251,7 @@ int pick_from_list(const LookupSpec& spec, std::optional<bytes::Bytes> value, in
                    terminal::Key& ending_key) {
   ending_key = 0;
   width = std::max(width, 0);
-  const ReadOnlyFile file(spec.file);
+  const store::DataFile file(spec.file, recmgr::kOpenReadOnly, {});
   if (!file.is_open()) return 0;
 
   // Without a width the codes are shown whole: the rest of key 0 after the prefix.

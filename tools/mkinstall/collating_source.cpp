@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/bytes/text.h"
 #include "platform/recmgr/file_definition.h"
 
 namespace mkinstall {
@@ -69,8 +70,7 @@ std::string dump_collating(const std::vector<std::uint8_t>& file, std::string& e
     error = "a collating sequence file of 265 bytes beginning with 0xAC";
     return {};
   }
-  std::string name(file.begin() + 1, file.begin() + 9);
-  while (!name.empty() && name.back() == ' ') name.pop_back();
+  const std::string name = bytes::trimmed(std::string_view(reinterpret_cast<const char*>(file.data()) + 1, 8));
   std::string out = "# UPPER.ALT: bytes that compare as other bytes (hexadecimal)\nname " + quote(name) + "\n";
   const std::uint8_t* map = file.data() + recmgr::alt_rec::map.offset;
   int b = 0;

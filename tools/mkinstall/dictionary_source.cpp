@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <cctype>
 
-#include "platform/bytes/record_bytes.h"
 #include "layouts/dictionary_layout.h"
+#include "platform/bytes/record_bytes.h"
+#include "platform/bytes/text.h"
 
 namespace mkinstall {
 namespace {
@@ -23,11 +24,7 @@ constexpr std::array<std::string_view, 15> kTypeNames{"alpha", "upper", "coded",
                                                       "zoned", "integer", "numeric", "dollar", "percent",
                                                       "date", "phone", "intl-phone", "time", "tiny"};
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+using bytes::upper;
 
 std::string coded_key(std::string_view name) {
   std::string key = "F" + upper(name);

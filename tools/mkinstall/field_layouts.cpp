@@ -6,18 +6,13 @@
 
 #include <cctype>
 
+#include "platform/bytes/text.h"
 #include "store/file_catalogue.h"
 
 namespace mkinstall {
 namespace {
 
 using K = FieldKind;
-
-std::string upper_name(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string_view base_name(std::string_view path) {
   std::size_t slash = path.find_last_of("\\/:");
@@ -189,7 +184,7 @@ const FileLayouts& file_parameter_layouts() {
 }
 
 const FileLayouts* layouts_for(std::string_view file_name) {
-  std::string name = upper_name(base_name(file_name));
+  std::string name = bytes::upper(base_name(file_name));
   if (name == "PARM.SYS") return &parameter_layouts();
   if (name == "VOLUME.SYS") return &volume_layouts();
   if (name == "P3.DAT") return &code_layouts();

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/bytes/record_bytes.h"
+#include "platform/bytes/text.h"
 
 namespace mkinstall {
 namespace {
@@ -270,8 +271,7 @@ std::string dump_field_records(const std::vector<Record>& records, const FileLay
       std::vector<std::uint8_t> form(r.bytes.size() >= 14 ? r.bytes.size() - 12 : 2, 0);
       if (r.bytes.size() >= 14) std::copy(r.bytes.begin() + 14, r.bytes.end(), form.begin() + 2);
       finish_record(form);
-      std::string db = key.size() > 2 ? key.substr(2) : "";
-      while (!db.empty() && db.back() == ' ') db.pop_back();
+      const std::string db = bytes::trimmed(key.size() > 2 ? std::string_view(key).substr(2) : "");
       out += dump_form(form, std::string(layout->prefix), db);
       continue;
     }
@@ -284,8 +284,7 @@ std::string dump_field_records(const std::vector<Record>& records, const FileLay
     out += "\nrecord " + std::string(layout->name);
     std::size_t at = layout->prefix.size();
     for (const KeyPart& k : layout->key_parts) {
-      std::string part = key.size() > at ? key.substr(at, k.width) : "";
-      while (!part.empty() && part.back() == ' ') part.pop_back();
+      const std::string part = bytes::trimmed(key.size() > at ? std::string_view(key).substr(at, k.width) : "");
       out += " " + quoted(part);
       at += k.width;
     }

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/bytes/record_bytes.h"
+#include "platform/bytes/text.h"
 #include "screen/editor/form_record.h"
 #include "tools/mkinstall/help_source.h"
 
@@ -374,8 +375,7 @@ std::string dump_form(std::span<const std::uint8_t> form_record, std::string_vie
   if (first >= 0) {
     out += "picture " + std::to_string(first) + "\n";
     for (int row = first; row <= last; ++row) {
-      std::string line = grid[row].substr(1);
-      while (!line.empty() && line.back() == ' ') line.pop_back();
+      const std::string line = bytes::trimmed(std::string_view(grid[row]).substr(1));
       // Column 0 is the bar itself: a form that writes there cannot be shown this way.
       out += "|" + line + "\n";
     }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/bytes/record_bytes.h"
+#include "platform/bytes/text.h"
 
 namespace mkinstall {
 namespace {
@@ -12,11 +13,6 @@ namespace {
 constexpr char kMove = 27;
 constexpr int kRows = 25;
 constexpr int kColumns = 80;
-
-std::string trim_right(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 bool valid_id(std::string_view id) {
   return !id.empty() && id.size() <= help_rec::kIdWidth &&
@@ -44,7 +40,7 @@ std::vector<std::string> render_positioned_text(std::string_view text) {
 std::string positioned_text(const std::vector<std::string>& lines, int first_row, int column_base) {
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string line = trim_right(lines[i]);
+    std::string line = bytes::trimmed(lines[i]);
     std::size_t first = line.find_first_not_of(' ');
     if (first == std::string::npos) continue;
     text += kMove;
@@ -65,11 +61,11 @@ std::optional<SourceError> parse_help(const Source& source, std::vector<HelpPage
       HelpPage& page = out.back();
       std::string text(s.substr(1));
       if (text.find('\t') != std::string::npos) return source.error(line, "blanks, not tabs, in a help line");
-      if (static_cast<int>(trim_right(text).size()) > help_rec::kLineWidth)
+      if (static_cast<int>(bytes::trimmed(text).size()) > help_rec::kLineWidth)
         return source.error(line, "a help line of at most " + std::to_string(help_rec::kLineWidth) + " characters");
       if (static_cast<int>(page.lines.size()) >= help_rec::kLines)
         return source.error(line, "at most " + std::to_string(help_rec::kLines) + " lines on page " + page.id);
-      page.lines.push_back(trim_right(std::move(text)));
+      page.lines.push_back(bytes::trimmed(std::move(text)));
       continue;
     }
     if (is_comment_or_blank(s)) continue;
@@ -131,9 +127,9 @@ std::string dump_help(const std::vector<Record>& records) {
     std::string_view text = bytes::c_text(r.bytes, {help_rec::kText, r.bytes.size() - help_rec::kText});
     std::vector<std::string> grid = render_positioned_text(text);
     int last = help_rec::kFirstRow + help_rec::kLines - 1;
-    while (last >= help_rec::kFirstRow && trim_right(grid[last]).empty()) --last;
+    while (last >= help_rec::kFirstRow && bytes::trimmed(grid[last]).empty()) --last;
     for (int row = help_rec::kFirstRow; row <= last; ++row)
-      out += "|" + trim_right(grid[row].substr(help_rec::kFirstColumn, help_rec::kLineWidth)) + "\n";
+      out += "|" + bytes::trimmed(grid[row].substr(help_rec::kFirstColumn, help_rec::kLineWidth)) + "\n";
   }
   return out;
 }

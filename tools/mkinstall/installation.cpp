@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/bytes/record_bytes.h"
+#include "platform/bytes/text.h"
 #include "screen/editor/form_record.h"
 #include "store/record_file.h"
 #include "tools/mkinstall/collating_source.h"
@@ -69,8 +70,8 @@ std::string load(const BuildOptions& o, const std::string& name, Parse parse) {
 std::string check_help_links(const Sources& s) {
   std::set<std::string> pages;
   for (const HelpPage& p : s.help) pages.insert(p.id);
-  auto has = [&](std::string id) {
-    while (!id.empty() && id.back() == ' ') id.pop_back();
+  auto has = [&](std::string_view raw_id) {
+    std::string id = bytes::trimmed(raw_id);
     if (id.rfind("FLD#", 0) == 0 && id.size() == 6) id = "FLD#??";
     return id.empty() || pages.count(id) > 0;
   };
@@ -375,8 +376,7 @@ std::string build_installation(const BuildOptions& o) {
 std::string dump_file(const std::string& path, std::string& error) {
   error.clear();
   fs::path p = fs::absolute(path);
-  std::string name = p.filename().string();
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string name = bytes::upper(p.filename().string());
   if (name == "UPPER.ALT") {
     std::string data;
     if (std::string bad = read_plain(p.string(), data); !bad.empty()) {
@@ -415,8 +415,7 @@ std::string dump_file(const std::string& path, std::string& error) {
 
 std::string parse_file_source(const std::string& file_name, const Source& source, std::vector<Record>& records,
                               FileShape& shape) {
-  std::string name = fs::path(file_name).filename().string();
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string name = bytes::upper(fs::path(file_name).filename().string());
   records.clear();
   std::optional<SourceError> bad;
   if (name == "MESSAGES.SYS") {

@@ -4,16 +4,12 @@
 #include <set>
 
 #include "platform/bytes/record_bytes.h"
+#include "platform/bytes/text.h"
 
 namespace mkinstall {
 namespace {
 
 bool is_code_menu(std::string_view name) { return name == "CODES" || name == "MORE CODES"; }
-
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
-  return std::string(s);
-}
 
 std::string menu_key(const Menu& m) {
   std::string key = m.name;
@@ -260,8 +256,8 @@ namespace {
 
 Menu decode_menu(const Record& r) {
   Menu m;
-  m.name = trimmed(bytes::raw_text(r.bytes, {menu_rec::kKey, menu_rec::kNameWidth}));
-  m.database = trimmed(bytes::raw_text(r.bytes, {menu_rec::kKey + menu_rec::kNameWidth, 10}));
+  m.name = bytes::trimmed_blank_or_nul(bytes::raw_text(r.bytes, {menu_rec::kKey, menu_rec::kNameWidth}));
+  m.database = bytes::trimmed_blank_or_nul(bytes::raw_text(r.bytes, {menu_rec::kKey + menu_rec::kNameWidth, 10}));
   m.password = std::string(bytes::text(r.bytes, {menu_rec::kPassword, 4}));
   m.level = bytes::get_i16(r.bytes, menu_rec::kLevel);
   int count = std::clamp<int>(bytes::get_i16(r.bytes, menu_rec::kItemCount), 0, menu_rec::kMaxItems);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes/text.h"
 #include "recmgr_fixture.h"
 
 namespace {
@@ -27,10 +28,7 @@ std::vector<std::string> walk(File& f, std::int16_t key_number, std::size_t offs
   return seen;
 }
 
-std::string pad(std::string s, std::size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
+using bytes::padded;
 
 class KeyOrderTest : public RecmgrTest {};
 
@@ -48,21 +46,21 @@ TEST_F(KeyOrderTest, CollatingSequenceFoldsLettersWhilePlainOrderComparesBytes) 
     File f;
     ASSERT_EQ(f.open(p), 0);
     for (const char* v : {"beta3", "zeta", "Alpha", "BETA", "b", "alpha2"}) {
-      ASSERT_EQ(f.insert(record(20, {{0, pad(v, 8)}})), 0) << v;
+      ASSERT_EQ(f.insert(record(20, {{0, padded(v, 8)}})), 0) << v;
     }
     std::vector<std::string> expected;
-    for (const auto& v : c.order) expected.push_back(pad(v, 8));
+    for (const auto& v : c.order) expected.push_back(padded(v, 8));
     EXPECT_EQ(walk(f, 0, 0, 8), expected) << c.flags;
     std::vector<std::string> reversed(expected.rbegin(), expected.rend());
     EXPECT_EQ(walk(f, 0, 0, 8, true), reversed) << c.flags;
 
     // A lookup collates the key it is given the same way, and hands back the stored key.
-    EXPECT_EQ(f.get(kGetEqual, 0, pad("ALPHA2", 8)), c.flags ? recmgr::kOk : recmgr::kKeyNotFound);
+    EXPECT_EQ(f.get(kGetEqual, 0, padded("ALPHA2", 8)), c.flags ? recmgr::kOk : recmgr::kKeyNotFound);
     if (c.flags) {
-      EXPECT_EQ(f.key_text(8), pad("alpha2", 8));
+      EXPECT_EQ(f.key_text(8), padded("alpha2", 8));
     }
     // Under the sequence "zeta" and "ZETA" are one value of a unique key.
-    EXPECT_EQ(f.insert(record(20, {{0, pad("ZETA", 8)}})), c.flags ? recmgr::kDuplicateKey : recmgr::kOk);
+    EXPECT_EQ(f.insert(record(20, {{0, padded("ZETA", 8)}})), c.flags ? recmgr::kDuplicateKey : recmgr::kOk);
   }
 }
 
@@ -111,22 +109,22 @@ TEST_F(KeyOrderTest, DuplicatesKeepTheOrderOfInsertion) {
     const char* number;
     const char* city;
   } rows[] = {{"0009", "Oslo"}, {"0001", "Bergen"}, {"0005", "oslo"}, {"0003", "Bergen"}, {"0002", "OSLO"}};
-  for (const auto& r : rows) ASSERT_EQ(f.insert(record(24, {{0, r.number}, {4, pad(r.city, 8)}}), 1), 0);
+  for (const auto& r : rows) ASSERT_EQ(f.insert(record(24, {{0, r.number}, {4, padded(r.city, 8)}}), 1), 0);
 
   EXPECT_EQ(walk(f, 1, 0, 4), (std::vector<std::string>{"0001", "0003", "0009", "0005", "0002"}));
   EXPECT_EQ(walk(f, 1, 0, 4, true), (std::vector<std::string>{"0002", "0005", "0009", "0003", "0001"}));
   // Get Equal finds the first of a run, Less or Equal its last.
-  ASSERT_EQ(f.get(kGetEqual, 1, pad("OSLO", 8)), 0);
+  ASSERT_EQ(f.get(kGetEqual, 1, padded("OSLO", 8)), 0);
   EXPECT_EQ(f.rec_text(0, 4), "0009");
-  ASSERT_EQ(f.get(recmgr::kGetLessOrEqual, 1, pad("Oslo", 8)), 0);
+  ASSERT_EQ(f.get(recmgr::kGetLessOrEqual, 1, padded("Oslo", 8)), 0);
   EXPECT_EQ(f.rec_text(0, 4), "0002");
 
   // A record that moves into a run joins its end; one that leaves a run leaves the rest in order.
   ASSERT_EQ(f.get(kGetEqual, 0, "0001"), 0);
-  ASSERT_EQ(f.update(record(24, {{0, "0001"}, {4, pad("Oslo", 8)}})), 0);
+  ASSERT_EQ(f.update(record(24, {{0, "0001"}, {4, padded("Oslo", 8)}})), 0);
   ASSERT_EQ(f.get(kGetEqual, 0, "0005"), 0);
   ASSERT_EQ(f.erase(), 0);
-  ASSERT_EQ(f.insert(record(24, {{0, "0004"}, {4, pad("Oslo", 8)}}), 1), 0);
+  ASSERT_EQ(f.insert(record(24, {{0, "0004"}, {4, padded("Oslo", 8)}}), 1), 0);
   EXPECT_EQ(walk(f, 1, 0, 4), (std::vector<std::string>{"0003", "0009", "0002", "0001", "0004"}));
 
   // Stat counts distinct values of each key.

@@ -8,9 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/bytes/record_bytes.h"
-#include "platform/recmgr/recmgr.h"
 #include "layouts/dictionary_layout.h"
+#include "platform/bytes/record_bytes.h"
+#include "platform/bytes/text.h"
+#include "platform/recmgr/recmgr.h"
 #include "screen/editor/form_record.h"
 #include "store/create_file.h"
 #include "store/file_parameter_record.h"
@@ -72,11 +73,7 @@ class Installation : public ::testing::Test {
 };
 TempDir* Installation::dir_ = nullptr;
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+using bytes::upper;
 
 TEST_F(Installation, EveryRecordFileOpensThroughTheRecordFileLayer) {
   for (std::string_view path : {"MESSAGES.SYS", "HELP.SYS", "CONTROL.SYS", "MENU.SYS", "PARM.SYS", "VOLUME.SYS",

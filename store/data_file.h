@@ -1,21 +1,25 @@
-// A data file opened for the length of one function, and closed again on every way out.
+// A data file opened for the length of one function or window, and closed again on every way out.
 //
 // The session functions read a few records of a system file and leave (the configuration at
-// start, the logon, database selection, the logon log). Their callers may have the same file open
-// already: the menus keep MENU.SYS, HELP.SYS and VOLUME.SYS open while they run. The record file
-// layer answers -1 with that file's number for a second open; such a file is used as it is and
-// left open, and only a file this object opened itself is closed, so a function never takes a
-// file away from the screen that called it.
+// start, the logon, database selection, the logon log); help pages and pick lists read the file
+// they show while their window is up. Their callers may have the same file open already: the menus
+// keep MENU.SYS, HELP.SYS and VOLUME.SYS open while they run, the contact screen HELP.SYS and
+// P3.DAT. The record file layer answers -1 with that file's number for a second open; such a file
+// is used as it is and left open, and only a file this object opened itself is closed, so a
+// function never takes a file away from the screen that called it.
 //
-// The open and every read go through check_io under the label given, so a failure other than the
-// expected answers ends the program as every failed record operation does.
+// With an open label the open and every read go through check_io under the label given, so a
+// failure other than the expected answers ends the program as every failed record operation does.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-namespace core {
+namespace store {
+
+// The buffer size of a window's reads when the layer does not know the file's record length.
+inline constexpr std::size_t kUnknownRecordLength = 4096;
 
 class DataFile {
  public:
@@ -32,6 +36,9 @@ class DataFile {
 
   // A zeroed buffer of the file's record length (at least minimum bytes).
   std::vector<std::uint8_t> record_buffer(std::size_t minimum = 0) const;
+  // A zeroed buffer of the file's record length, or of when_unknown bytes when the layer does not
+  // know the length: the size every read of a window fills.
+  std::vector<std::uint8_t> record_buffer_or(std::size_t when_unknown) const;
   // Reads the record of key into rec, which is first made room enough for the file's longest
   // record and cleared. Answers whether it was there; other failures go to check_io.
   bool read(std::string_view key, std::vector<std::uint8_t>& rec, std::string_view label = "read");
@@ -46,4 +53,4 @@ class DataFile {
   bool opened_here_ = false;
 };
 
-}  // namespace core
+}  // namespace store
