@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "layouts/menu_layout.h"
 #include "platform/bytes/record_bytes.h"
 
 namespace core {
@@ -72,18 +73,5 @@ inline constexpr Field database_flags{277, 10};
 inline constexpr Field company_database{287, 1};
 inline constexpr std::size_t kSettingsLength = 288;
 }  // namespace volume_rec
-
-namespace user_rec {
-inline constexpr std::size_t kRecordSize = 3502;
-inline constexpr std::size_t kFirstEntry = 22;
-inline constexpr std::size_t kEntrySize = 58;
-inline constexpr std::size_t kEntries = 60;
-inline constexpr std::size_t kRecords = 3;  // keys: one byte 0, 1 or 2
-inline constexpr Field rep_code{0, 3};
-inline constexpr Field user_name{4, 30};
-inline constexpr Field password{34, 4};  // blank: none
-inline constexpr Field default_database{38, 10};
-inline constexpr std::size_t kColours = 48;  // five words: normal, frame, highlight, message, background
-}  // namespace user_rec
 
 }  // namespace core

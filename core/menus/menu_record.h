@@ -1,4 +1,4 @@
-// The menu records of MENU.SYS and their items, field by field.
+// Reading the menu records of MENU.SYS (layouts/menu_layout.h) safely.
 //
 // A menu is one record: the length word, a 20-byte key (the 10-character menu name, blank-padded;
 // "CODES     " and "MORE CODES" carry the 10-character database name after it), the menu's own
@@ -24,38 +24,10 @@
 #include <string>
 #include <string_view>
 
+#include "layouts/menu_layout.h"
 #include "platform/bytes/record_bytes.h"
 
 namespace core {
-
-namespace menu_rec {
-inline constexpr std::size_t kBufferSize = 1690;
-inline constexpr std::size_t kNameWidth = 10;
-inline constexpr bytes::Field key{2, 20};
-inline constexpr bytes::Field password{62, 4};
-inline constexpr std::size_t kAccessLevel = 66;  // signed word
-inline constexpr std::size_t kItemCount = 68;    // word
-inline constexpr std::size_t kFirstItem = 70;
-inline constexpr std::size_t kItemSize = 54;
-inline constexpr int kMaxItems = static_cast<int>((kBufferSize - kFirstItem) / kItemSize);
-static_assert(kMaxItems == 30);
-}  // namespace menu_rec
-
-// Offsets inside one item.
-namespace menu_item_rec {
-inline constexpr bytes::Field text{0, 30};  // its first character is the hot key
-inline constexpr bytes::Field help_key{30, 6};
-inline constexpr bytes::Field password{36, 4};
-inline constexpr std::size_t kAccessLevel = 40;  // signed word
-inline constexpr bytes::Field action{42, 11};
-inline constexpr bytes::Field needs_database{53, 1};  // "Y"
-}  // namespace menu_item_rec
-
-// The menus the processor knows by name.
-inline constexpr std::string_view kMainMenu = "MAIN      ";
-inline constexpr std::string_view kOutputMenuName = "OUTPUT    ";
-inline constexpr std::string_view kCodesMenu = "CODES     ";
-inline constexpr std::string_view kMoreCodesMenu = "MORE CODES";
 
 // The key a menu is read by: "%10.10s" of the name, and the database name after "CODES     " and
 // "MORE CODES".

@@ -26,8 +26,8 @@ using bytes::Field;
 constexpr std::string_view kLauncherReservedText = "VENDALO 3";
 constexpr std::uint16_t kLauncherReservedWord = 3;
 
-constexpr std::string_view kMainRequest = "MAIN      ";
-constexpr std::string_view kOutputRequest = "OUTPUT    ";
+constexpr std::string_view kMainRequest = kMainMenu;
+constexpr std::string_view kOutputRequest = kOutputMenuName;
 
 // A NUL-terminated text of the field, at most max_chars of it.
 std::string read_text(const HandoffImage& image, Field f, std::size_t max_chars) {

@@ -10,6 +10,7 @@
 #include "core/session/configuration.h"
 #include "core/session/exit_status.h"
 #include "core/session/work_area.h"
+#include "layouts/menu_layout.h"
 #include "screen/output/messages.h"
 #include "screen/output/screen_context.h"
 #include "store/record_file.h"
@@ -20,8 +21,7 @@ namespace {
 namespace h = handoff_rec;
 using namespace selection;
 
-constexpr std::string_view kOutputMenu = "OUTPUT    ";
-constexpr std::string_view kCompanyTaskMenu = "COMPTASK  ";
+constexpr std::string_view kOutputMenu = kOutputMenuName;
 
 // An exit status to leave with, or nothing to go on with the loop.
 using Outcome = std::optional<int>;
@@ -31,8 +31,6 @@ const FunctionRegistry& registry_of(const Session& s) {
   static const FunctionRegistry kNothingRegistered;
   return s.registry != nullptr ? *s.registry : kNothingRegistered;
 }
-
-bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 void clear_work_area() {
   screen::Context& ui = screen::ui();
@@ -179,7 +177,7 @@ void end_after_break(Session& s) {
 
 int run_main_loop(Session& s) {
   SessionState& st = s.state;
-  bool first_entry = starts_with(st.pending_request, "MAIN") && st.selection_code < kResumeBase;
+  bool first_entry = main_request(st) && st.selection_code < kResumeBase;
   int highlighted_item = 0;
   int running = 1;
   while (running == 1) {

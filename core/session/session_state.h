@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "layouts/handoff_layout.h"
+#include "layouts/menu_layout.h"
 
 namespace core {
 
@@ -49,7 +50,7 @@ inline constexpr std::string_view kNoUsers = "NNN";
 
 struct SessionState {
   // The request the main loop works on: an 11-character name, then up to 3 characters of number.
-  std::string pending_request = "MAIN      ";
+  std::string pending_request{kMainMenu};
   // The selection code to begin with; 50 and above resumes a function at its task step.
   std::int16_t selection_code = 0;
   // The main loop's menu position block: four signed words (one item number a menu level), then
@@ -112,6 +113,11 @@ struct SessionState {
 inline bool network_mode(const SessionState& s) { return s.number_of_users > 1; }
 
 inline bool company_database(const SessionState& s) { return s.company_database == 'Y'; }
+
+// The pending request names the main menu: a fresh start rather than a return from a companion.
+inline bool main_request(const SessionState& s) {
+  return std::string_view(s.pending_request).substr(0, 4) == kMainMenu.substr(0, 4);
+}
 
 // The item number kept for a menu level (0 to 3); a negative number counts as 0.
 int menu_item(const SessionState& s, std::size_t level);

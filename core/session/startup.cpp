@@ -16,8 +16,7 @@ bool start_session(std::string_view handoff_name, SessionState& s, HandoffFile& 
   read_system_settings(s, started.settings);
   s.company_control_record = started.settings.company_control_record;
   started.printer_table = load_printer_table();
-  const bool main_request = std::string_view(s.pending_request).substr(0, 4) == "MAIN";
-  if (main_request && s.selection_code == 0) read_configuration(s);
+  if (main_request(s) && s.selection_code == 0) read_configuration(s);
   s.colours.fill = static_cast<std::uint16_t>(s.colours.background * 16);
   player.set_macros(load_macros("KW3.MAC", s.database_directory));
   player.start_queue(s.keystroke_queue);

@@ -32,6 +32,13 @@ inline bool fits(ConstBytes rec, std::size_t offset, std::size_t width) {
   return offset <= rec.size() && width <= rec.size() - offset;
 }
 
+// The part of the field that lies inside the record (none of it when the record ends before it):
+// for reading records that stop short of the buffer size they are read into.
+inline Field clipped(ConstBytes rec, Field f) {
+  if (f.offset >= rec.size()) return {f.offset, 0};
+  return {f.offset, std::min(f.width, rec.size() - f.offset)};
+}
+
 // The field's bytes as they stand, trailing blanks included.
 inline std::string_view raw_text(ConstBytes rec, Field f) {
   if (!fits(rec, f.offset, f.width)) return {};
@@ -108,6 +115,8 @@ inline void put_f64(Bytes rec, std::size_t offset, double v) {
 }
 
 // The record length word that begins every record of an ordinary data file.
-inline std::uint16_t record_length_word(ConstBytes rec) { return get_u16(rec, 0); }
+inline constexpr std::size_t kLengthWord = 0;
+inline std::uint16_t record_length_word(ConstBytes rec) { return get_u16(rec, kLengthWord); }
+inline void set_record_length_word(Bytes rec, std::uint16_t length) { put_u16(rec, kLengthWord, length); }
 
 }  // namespace bytes

@@ -21,19 +21,12 @@
 #include <string>
 #include <string_view>
 
+#include "layouts/message_layout.h"
 #include "platform/bytes/record_bytes.h"
 #include "platform/terminal/keys.h"
 #include "screen/output/checked_format.h"
 
 namespace screen {
-
-// A record of MESSAGES.SYS.
-namespace message_rec {
-inline constexpr std::size_t kLengthWord = 0;
-inline constexpr bytes::Field number{2, 4};  // "%04d", the key
-inline constexpr bytes::Field text{14, 86};  // NUL-terminated (or cut at 86 characters)
-inline constexpr std::size_t kBufferSize = 100;
-}  // namespace message_rec
 
 inline constexpr int kMaxMessageNumber = 9999;
 // Arguments beyond this many are ignored.

@@ -5,14 +5,8 @@
 // chained to a previous and a next page, which PgUp and PgDn show; any other key leaves, and the
 // screen comes back exactly as it was.
 //
-// HELP.SYS is a read-only data file of the program directory (the current directory). Its record:
-//
-//   offset  width            field
-//   0       16 bits          record length word
-//   2       6 characters     help identifier, the key
-//   8       6 characters     identifier of the previous page, blank for none
-//   14      6 characters     identifier of the next page, blank for none
-//   20      to record's end  page text, NUL-terminated
+// HELP.SYS is a read-only data file of the program directory (the current directory); its record
+// is in layouts/help_layout.h.
 //
 // The page text is written like a form text (form_drawing.h): Esc, a column byte and a row byte
 // move the writing place, every other byte is one character. A site edits these pages, so the text
@@ -31,18 +25,10 @@
 #include <string>
 #include <string_view>
 
+#include "layouts/help_layout.h"
 #include "platform/bytes/record_bytes.h"
 
 namespace screen {
-
-namespace help_rec {
-inline constexpr bytes::Field id{2, 6};
-inline constexpr bytes::Field previous{8, 6};
-inline constexpr bytes::Field next{14, 6};
-inline constexpr std::size_t kText = 20;
-}  // namespace help_rec
-
-inline constexpr std::size_t kHelpIdWidth = 6;
 
 // The prompts under a help page.
 inline constexpr int kMsgHelpAlone = 20;

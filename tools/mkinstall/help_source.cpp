@@ -101,12 +101,12 @@ std::vector<Record> help_records(const std::vector<HelpPage>& pages) {
     if (text.empty()) text = {kMove, static_cast<char>(help_rec::kFirstColumn), static_cast<char>(help_rec::kFirstRow)};
     Record r;
     r.bytes.assign(help_rec::kText + text.size() + 1, 0);
-    bytes::set_text(r.bytes, {help_rec::kId, help_rec::kIdWidth}, page.id);
-    bytes::set_text(r.bytes, {help_rec::kPrevious, help_rec::kIdWidth}, page.previous);
-    bytes::set_text(r.bytes, {help_rec::kNext, help_rec::kIdWidth}, page.next);
+    bytes::set_text(r.bytes, help_rec::id, page.id);
+    bytes::set_text(r.bytes, help_rec::previous, page.previous);
+    bytes::set_text(r.bytes, help_rec::next, page.next);
     std::copy(text.begin(), text.end(), r.bytes.begin() + help_rec::kText);
     finish_record(r.bytes);
-    r.key = std::string(bytes::raw_text(r.bytes, {help_rec::kId, help_rec::kIdWidth}));
+    r.key = std::string(bytes::raw_text(r.bytes, help_rec::id));
     records.push_back(std::move(r));
   }
   return records;
@@ -119,10 +119,10 @@ FileShape help_file_shape() {
 std::string dump_help(const std::vector<Record>& records) {
   std::string out = "# HELP.SYS: \"page ID prev= next=\", then the page, '|' standing in screen column 0\n";
   for (const Record& r : records) {
-    auto field = [&](std::size_t at) { return std::string(bytes::text(r.bytes, {at, help_rec::kIdWidth})); };
-    out += "\npage " + quote(field(help_rec::kId));
-    if (auto p = field(help_rec::kPrevious); !p.empty()) out += " prev=" + quote(p);
-    if (auto n = field(help_rec::kNext); !n.empty()) out += " next=" + quote(n);
+    auto field = [&](bytes::Field f) { return std::string(bytes::text(r.bytes, f)); };
+    out += "\npage " + quote(field(help_rec::id));
+    if (auto p = field(help_rec::previous); !p.empty()) out += " prev=" + quote(p);
+    if (auto n = field(help_rec::next); !n.empty()) out += " next=" + quote(n);
     out += "\n";
     std::string_view text = bytes::c_text(r.bytes, {help_rec::kText, r.bytes.size() - help_rec::kText});
     std::vector<std::string> grid = render_positioned_text(text);

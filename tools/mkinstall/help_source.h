@@ -7,32 +7,20 @@
 // (rows 4 to 20, the help area of an unframed screen) of at most 78 characters. Lines that are
 // blank or begin with '#' are comments. Every page named as a previous or next page must exist.
 //
-// Record (key: the identifier): length word, identifier (6) at 2, previous (6) at 8, next (6) at
-// 14, and from 20 the page text, NUL-terminated: Esc, a column byte and a row byte before each
-// line's first character, then the characters.
+// The record is that of layouts/help_layout.h.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "layouts/help_layout.h"
 #include "tools/mkinstall/record_files.h"
 #include "tools/mkinstall/source_text.h"
 
 namespace mkinstall {
 
-namespace help_rec {
-inline constexpr std::size_t kId = 2;
-inline constexpr std::size_t kPrevious = 8;
-inline constexpr std::size_t kNext = 14;
-inline constexpr std::size_t kText = 20;
-inline constexpr std::size_t kIdWidth = 6;
-inline constexpr int kFirstRow = 4;
-inline constexpr int kLines = 17;
-inline constexpr int kFirstColumn = 1;
-inline constexpr int kLineWidth = 78;
-inline constexpr int kMaximumLength = 2048;
-}  // namespace help_rec
+namespace help_rec = screen::help_rec;
 
 struct HelpPage {
   std::string id, previous, next;

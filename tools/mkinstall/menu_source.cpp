@@ -9,17 +9,15 @@
 namespace mkinstall {
 namespace {
 
-bool is_code_menu(std::string_view name) { return name == "CODES" || name == "MORE CODES"; }
+bool is_code_menu(std::string_view name) {
+  return name == bytes::trimmed(core::kCodesMenu) || name == bytes::trimmed(core::kMoreCodesMenu);
+}
+bool is_main_menu(std::string_view name) { return name == bytes::trimmed(core::kMainMenu); }
 
 std::string menu_key(const Menu& m) {
-  std::string key = m.name;
-  key.resize(menu_rec::kNameWidth, ' ');
-  if (!m.database.empty()) {
-    std::string db = m.database;
-    db.resize(10, ' ');
-    key += db;
-  }
-  key.resize(menu_rec::kKeyWidth, '\0');
+  std::string key = bytes::padded(m.name, menu_rec::name.width);
+  if (!m.database.empty()) key += bytes::padded(m.database, menu_rec::database.width);
+  key.resize(menu_rec::key.width, '\0');
   return key;
 }
 
@@ -34,13 +32,13 @@ std::optional<std::string> parse_item(const Words& words, MenuItem& item, std::s
     return "one of help= action= menu= password= level= menu-password= menu-level=, not " + *bad + "=";
   if (words.positional.empty()) return "the item's text first";
   item.text = words.positional[0];
-  if (item.text.empty() || item.text.size() > menu_item::kTextWidth) return "an item text of 1 to 30 characters";
+  if (item.text.empty() || item.text.size() > menu_item_rec::text.width) return "an item text of 1 to 30 characters";
   for (std::size_t i = 1; i < words.positional.size(); ++i) {
     if (words.positional[i] != "database") return "only the word \"database\" after the item's text";
     item.needs_database = true;
   }
   if (const auto* h = words.find("help")) item.help = *h;
-  if (item.help.size() > menu_item::kHelpWidth) return "a help identifier of at most 6 characters";
+  if (item.help.size() > menu_item_rec::help_key.width) return "a help identifier of at most 6 characters";
   if (const auto* p = words.find("password")) item.password = *p;
   if (item.password.size() > 4) return "a password of at most 4 characters";
   if (const auto* l = words.find("level")) {
@@ -64,7 +62,7 @@ std::optional<std::string> parse_item(const Words& words, MenuItem& item, std::s
     }
   } else if (action) {
     item.action = *action;
-    if (item.action.size() > menu_item::kActionWidth) return "an action of at most 11 characters";
+    if (item.action.size() > menu_item_rec::action.width) return "an action of at most 11 characters";
     if (!item.action.empty() && item.action[0] == '*' && !parse_number(item.action.substr(1), 0, 32767))
       return "a selection code after '*'";
     if (!item.action.empty() && item.action[0] == '^') return "menu=NAME for a pull-down";
@@ -116,7 +114,7 @@ std::optional<SourceError> parse_menus(const Source& source, std::vector<Menu>& 
             start = comma + 1;
           }
         }
-        if (static_cast<int>(users.size()) >= user_rec::kEntries * user_rec::kRecords)
+        if (users.size() >= user_rec::kEntries * user_rec::kRecords)
           return source.error(line, "at most 180 users");
         users.push_back(std::move(u));
         continue;
@@ -203,46 +201,65 @@ std::optional<std::string> check_menu_links(const std::vector<Menu>& menus) {
   return std::nullopt;
 }
 
+namespace {
+
+// Entry e of a user record, item n of a menu record: empty when it lies outside the record.
+bytes::Bytes part(std::vector<std::uint8_t>& rec, std::size_t at, std::size_t size) {
+  return bytes::fits(rec, at, size) ? bytes::Bytes(rec).subspan(at, size) : bytes::Bytes{};
+}
+bytes::ConstBytes part(const std::vector<std::uint8_t>& rec, std::size_t at, std::size_t size) {
+  return bytes::fits(rec, at, size) ? bytes::ConstBytes(rec).subspan(at, size) : bytes::ConstBytes{};
+}
+std::size_t user_entry_at(std::size_t e) { return user_rec::kFirstEntry + user_rec::kEntrySize * e; }
+std::size_t item_at(std::size_t n) { return menu_rec::kFirstItem + menu_rec::kItemSize * n; }
+
+void put_key(Record& rec) {
+  std::copy(rec.key.begin(), rec.key.end(), rec.bytes.begin() + menu_rec::key.offset);
+}
+
+}  // namespace
+
 std::vector<Record> menu_records(const std::vector<Menu>& menus, const std::vector<User>& users) {
   std::vector<Record> records;
-  for (int r = 0; r < user_rec::kRecords && static_cast<std::size_t>(r * user_rec::kEntries) < users.size(); ++r) {
+  for (std::size_t r = 0; r < user_rec::kRecords && r * user_rec::kEntries < users.size(); ++r) {
     Record rec;
     rec.key = std::string(1, static_cast<char>(r));
-    rec.key.resize(menu_rec::kKeyWidth, '\0');
-    rec.bytes.assign(user_rec::kSize, 0);
-    for (int e = 0; e < user_rec::kEntries; ++e) {
-      std::size_t i = static_cast<std::size_t>(r * user_rec::kEntries + e);
-      std::size_t at = user_rec::kFirstEntry + user_rec::kEntrySize * static_cast<std::size_t>(e);
+    rec.key.resize(menu_rec::key.width, '\0');
+    rec.bytes.assign(user_rec::kRecordSize, 0);
+    for (std::size_t e = 0; e < user_rec::kEntries; ++e) {
+      const std::size_t i = r * user_rec::kEntries + e;
       if (i >= users.size()) break;
       const User& u = users[i];
-      bytes::set_text(rec.bytes, {at + user_rec::kRep, 4}, u.rep);
-      bytes::set_text(rec.bytes, {at + user_rec::kName, 30}, u.name);
-      bytes::set_text(rec.bytes, {at + user_rec::kPassword, 4}, u.password);
-      bytes::set_text(rec.bytes, {at + user_rec::kDatabase, 10}, u.database);
-      for (int c = 0; c < 5; ++c)
-        bytes::put_u16(rec.bytes, at + user_rec::kColours + 2 * static_cast<std::size_t>(c), static_cast<std::uint16_t>(u.colours[c]));
+      const bytes::Bytes entry = part(rec.bytes, user_entry_at(e), user_rec::kEntrySize);
+      bytes::set_text(entry, user_rec::rep_code, u.rep);
+      bytes::set_text(entry, user_rec::spare, "");
+      bytes::set_text(entry, user_rec::user_name, u.name);
+      bytes::set_text(entry, user_rec::password, u.password);
+      bytes::set_text(entry, user_rec::default_database, u.database);
+      for (std::size_t c = 0; c < user_rec::kColourWords; ++c)
+        bytes::put_u16(entry, user_rec::kColours + 2 * c, static_cast<std::uint16_t>(u.colours[c]));
     }
-    std::copy(rec.key.begin(), rec.key.end(), rec.bytes.begin() + menu_rec::kKey);
+    put_key(rec);
     finish_record(rec.bytes);
     records.push_back(std::move(rec));
   }
   for (const Menu& m : menus) {
     Record rec;
     rec.key = menu_key(m);
-    rec.bytes.assign(menu_rec::kFirstItem + menu_rec::kItemSize * m.items.size(), 0);
-    std::copy(rec.key.begin(), rec.key.end(), rec.bytes.begin() + menu_rec::kKey);
-    bytes::set_text(rec.bytes, {menu_rec::kPassword, 4}, m.password);
-    bytes::put_i16(rec.bytes, menu_rec::kLevel, static_cast<std::int16_t>(m.level));
+    rec.bytes.assign(item_at(m.items.size()), 0);
+    put_key(rec);
+    bytes::set_text(rec.bytes, menu_rec::password, m.password);
+    bytes::put_i16(rec.bytes, menu_rec::kAccessLevel, static_cast<std::int16_t>(m.level));
     bytes::put_i16(rec.bytes, menu_rec::kItemCount, static_cast<std::int16_t>(m.items.size()));
     for (std::size_t n = 0; n < m.items.size(); ++n) {
       const MenuItem& i = m.items[n];
-      std::size_t at = menu_rec::kFirstItem + menu_rec::kItemSize * n;
-      bytes::set_text(rec.bytes, {at + menu_item::kText, menu_item::kTextWidth}, i.text);
-      bytes::set_text(rec.bytes, {at + menu_item::kHelp, menu_item::kHelpWidth}, i.help);
-      bytes::set_text(rec.bytes, {at + menu_item::kPassword, menu_item::kPasswordWidth}, i.password);
-      bytes::put_i16(rec.bytes, at + menu_item::kLevel, static_cast<std::int16_t>(i.level));
-      bytes::set_text(rec.bytes, {at + menu_item::kAction, menu_item::kActionWidth}, i.action);
-      bytes::set_text(rec.bytes, {at + menu_item::kNeedsDatabase, 1}, i.needs_database ? "Y" : "");
+      const bytes::Bytes item = part(rec.bytes, item_at(n), menu_rec::kItemSize);
+      bytes::set_text(item, menu_item_rec::text, i.text);
+      bytes::set_text(item, menu_item_rec::help_key, i.help);
+      bytes::set_text(item, menu_item_rec::password, i.password);
+      bytes::put_i16(item, menu_item_rec::kAccessLevel, static_cast<std::int16_t>(i.level));
+      bytes::set_text(item, menu_item_rec::action, i.action);
+      bytes::set_text(item, menu_item_rec::needs_database, i.needs_database ? "Y" : "");
     }
     finish_record(rec.bytes);
     records.push_back(std::move(rec));
@@ -250,26 +267,33 @@ std::vector<Record> menu_records(const std::vector<Menu>& menus, const std::vect
   return records;
 }
 
-FileShape menu_file_shape() { return {static_cast<int>(menu_rec::kKeyWidth), static_cast<int>(user_rec::kSize), 70, {}}; }
+FileShape menu_file_shape() {
+  return {static_cast<int>(menu_rec::key.width), static_cast<int>(user_rec::kRecordSize),
+          static_cast<int>(menu_rec::kFirstItem), {}};
+}
 
 namespace {
 
 Menu decode_menu(const Record& r) {
   Menu m;
-  m.name = bytes::trimmed_blank_or_nul(bytes::raw_text(r.bytes, {menu_rec::kKey, menu_rec::kNameWidth}));
-  m.database = bytes::trimmed_blank_or_nul(bytes::raw_text(r.bytes, {menu_rec::kKey + menu_rec::kNameWidth, 10}));
-  m.password = std::string(bytes::text(r.bytes, {menu_rec::kPassword, 4}));
-  m.level = bytes::get_i16(r.bytes, menu_rec::kLevel);
+  m.name = bytes::trimmed_blank_or_nul(bytes::raw_text(r.bytes, menu_rec::name));
+  m.database = bytes::trimmed_blank_or_nul(bytes::raw_text(r.bytes, menu_rec::database));
+  m.password = std::string(bytes::text(r.bytes, menu_rec::password));
+  m.level = bytes::get_i16(r.bytes, menu_rec::kAccessLevel);
   int count = std::clamp<int>(bytes::get_i16(r.bytes, menu_rec::kItemCount), 0, menu_rec::kMaxItems);
   for (int n = 0; n < count; ++n) {
-    std::size_t at = menu_rec::kFirstItem + menu_rec::kItemSize * static_cast<std::size_t>(n);
+    // An item cut short by the record's end reads as far as it goes.
+    const std::size_t at = item_at(static_cast<std::size_t>(n));
+    const bytes::ConstBytes item =
+        at < r.bytes.size() ? bytes::ConstBytes(r.bytes).subspan(at, std::min(menu_rec::kItemSize, r.bytes.size() - at))
+                            : bytes::ConstBytes{};
     MenuItem i;
-    i.text = std::string(bytes::text(r.bytes, {at + menu_item::kText, menu_item::kTextWidth}));
-    i.help = std::string(bytes::text(r.bytes, {at + menu_item::kHelp, menu_item::kHelpWidth}));
-    i.password = std::string(bytes::text(r.bytes, {at + menu_item::kPassword, menu_item::kPasswordWidth}));
-    i.level = bytes::get_i16(r.bytes, at + menu_item::kLevel);
-    i.action = std::string(bytes::text(r.bytes, {at + menu_item::kAction, menu_item::kActionWidth}));
-    i.needs_database = bytes::raw_text(r.bytes, {at + menu_item::kNeedsDatabase, 1}) == "Y";
+    i.text = std::string(bytes::text(item, menu_item_rec::text));
+    i.help = std::string(bytes::text(item, menu_item_rec::help_key));
+    i.password = std::string(bytes::text(item, menu_item_rec::password));
+    i.level = bytes::get_i16(item, menu_item_rec::kAccessLevel);
+    i.action = std::string(bytes::text(item, menu_item_rec::action));
+    i.needs_database = bytes::raw_text(item, menu_item_rec::needs_database) == "Y";
     m.items.push_back(std::move(i));
   }
   return m;
@@ -317,22 +341,23 @@ std::string dump_menus(const std::vector<Record>& records) {
   std::vector<User> users;
   for (const Record& r : records) {
     if (r.key.empty() || static_cast<unsigned char>(r.key[0]) < static_cast<unsigned char>(user_rec::kRecords)) {
-      for (int e = 0; e < user_rec::kEntries; ++e) {
-        std::size_t at = user_rec::kFirstEntry + user_rec::kEntrySize * static_cast<std::size_t>(e);
+      for (std::size_t e = 0; e < user_rec::kEntries; ++e) {
+        const bytes::ConstBytes entry = part(r.bytes, user_entry_at(e), user_rec::kEntrySize);
         User u;
-        u.rep = std::string(bytes::text(r.bytes, {at + user_rec::kRep, 3}));
+        u.rep = std::string(bytes::text(entry, user_rec::rep_code));
         if (u.rep.empty()) continue;
-        u.name = std::string(bytes::text(r.bytes, {at + user_rec::kName, 30}));
-        u.password = std::string(bytes::text(r.bytes, {at + user_rec::kPassword, 4}));
-        u.database = std::string(bytes::text(r.bytes, {at + user_rec::kDatabase, 10}));
-        for (int c = 0; c < 5; ++c) u.colours[c] = bytes::get_u16(r.bytes, at + user_rec::kColours + 2 * static_cast<std::size_t>(c));
+        u.name = std::string(bytes::text(entry, user_rec::user_name));
+        u.password = std::string(bytes::text(entry, user_rec::password));
+        u.database = std::string(bytes::text(entry, user_rec::default_database));
+        for (std::size_t c = 0; c < user_rec::kColourWords; ++c)
+          u.colours[c] = bytes::get_u16(entry, user_rec::kColours + 2 * c);
         users.push_back(std::move(u));
       }
       continue;
     }
     menus.push_back(decode_menu(r));
   }
-  std::stable_sort(menus.begin(), menus.end(), [](const Menu& a, const Menu& b) { return (a.name == "MAIN") > (b.name == "MAIN"); });
+  std::stable_sort(menus.begin(), menus.end(), [](const Menu& a, const Menu& b) { return is_main_menu(a.name) > is_main_menu(b.name); });
   std::string out = "# MENU.SYS: menus as indented trees, then the users\n";
   std::vector<bool> done(menus.size(), false);
   for (std::size_t n = 0; n < menus.size(); ++n) {

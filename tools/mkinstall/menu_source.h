@@ -19,52 +19,22 @@
 // frame, highlight, message and background colours). They fill the user records (keys: the bytes
 // 0, 1 and 2), 60 users to a record.
 //
-// Records: menu record (key "%-10s" of the name, then the database name for the code menus, NUL
-// padded to 20): unused bytes 22-61, password (4) at 62, level at 66, item count at 68, 54-byte
-// items from 70: text (30), help (6), password (4), level (16 bits), action (11), needs-database
-// flag "Y". User record: entries of 58 bytes from 22: rep code (3), spare, name (30), password (4),
-// default database (10), five colour words.
+// The records are those of layouts/menu_layout.h.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "layouts/menu_layout.h"
 #include "tools/mkinstall/record_files.h"
 #include "tools/mkinstall/source_text.h"
 
 namespace mkinstall {
 
-namespace menu_rec {
-inline constexpr std::size_t kKey = 2;
-inline constexpr std::size_t kKeyWidth = 20;
-inline constexpr std::size_t kNameWidth = 10;
-inline constexpr std::size_t kPassword = 62;
-inline constexpr std::size_t kLevel = 66;
-inline constexpr std::size_t kItemCount = 68;
-inline constexpr std::size_t kFirstItem = 70;
-inline constexpr std::size_t kItemSize = 54;
-inline constexpr int kMaxItems = 30;
-inline constexpr std::size_t kBufferSize = 1690;
-}  // namespace menu_rec
-
-namespace menu_item {
-inline constexpr std::size_t kText = 0, kTextWidth = 30;
-inline constexpr std::size_t kHelp = 30, kHelpWidth = 6;
-inline constexpr std::size_t kPassword = 36, kPasswordWidth = 4;
-inline constexpr std::size_t kLevel = 40;
-inline constexpr std::size_t kAction = 42, kActionWidth = 11;
-inline constexpr std::size_t kNeedsDatabase = 53;
-}  // namespace menu_item
-
-namespace user_rec {
-inline constexpr std::size_t kFirstEntry = 22;
-inline constexpr std::size_t kEntrySize = 58;
-inline constexpr int kEntries = 60;
-inline constexpr int kRecords = 3;
-inline constexpr std::size_t kSize = kFirstEntry + kEntrySize * kEntries;  // 3502
-inline constexpr std::size_t kRep = 0, kName = 4, kPassword = 34, kDatabase = 38, kColours = 48;
-}  // namespace user_rec
+namespace menu_rec = core::menu_rec;
+namespace menu_item_rec = core::menu_item_rec;
+namespace user_rec = core::user_rec;
 
 struct MenuItem {
   std::string text, help, password, action;

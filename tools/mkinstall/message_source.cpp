@@ -46,9 +46,9 @@ std::vector<Record> message_records(const Messages& messages) {
   for (const auto& [number, text] : messages) {
     Record r;
     r.key = store::catalogue::number_key(number, 4);
-    r.bytes.assign(message_rec::kText + text.size() + 1, 0);
-    bytes::set_text(r.bytes, {message_rec::kNumber, 4}, r.key);
-    std::copy(text.begin(), text.end(), r.bytes.begin() + message_rec::kText);
+    r.bytes.assign(message_rec::text.offset + text.size() + 1, 0);
+    bytes::set_text(r.bytes, message_rec::number, r.key);
+    std::copy(text.begin(), text.end(), r.bytes.begin() + message_rec::text.offset);
     finish_record(r.bytes);
     records.push_back(std::move(r));
   }
@@ -56,14 +56,14 @@ std::vector<Record> message_records(const Messages& messages) {
 }
 
 FileShape message_file_shape() {
-  return {4, static_cast<int>(message_rec::kBufferSize), static_cast<int>(message_rec::kText + 1), {}};
+  return {static_cast<int>(message_rec::number.width), static_cast<int>(message_rec::kBufferSize),
+          static_cast<int>(message_rec::text.offset + 1), {}};
 }
 
 std::string dump_messages(const std::vector<Record>& records) {
   std::string out = "# MESSAGES.SYS: number, one blank, the text (quoted when it needs it)\n";
   for (const Record& r : records) {
-    const std::size_t room = r.bytes.size() > message_rec::kText ? r.bytes.size() - message_rec::kText : 0;
-    std::string text(bytes::c_text(r.bytes, {message_rec::kText, std::min(room, message_rec::kBufferSize - message_rec::kText)}));
+    std::string text(bytes::c_text(r.bytes, bytes::clipped(r.bytes, message_rec::text)));
     bool needs_quotes = text.empty() || text.front() == ' ' || text.back() == ' ' || text.front() == '"' ||
                         std::any_of(text.begin(), text.end(), [](char c) {
                           auto u = static_cast<unsigned char>(c);

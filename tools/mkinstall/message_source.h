@@ -4,9 +4,8 @@
 // and the text to the end of the line. A text with blanks at either end or with control characters
 // is written quoted ("  Press a key  "). Lines that are blank or begin with '#' are comments.
 //
-// Record (key "%04d"): length word, the four digits at 2, 8 unused bytes (zero) at 6, and the text
-// from 14, NUL-terminated. The program reads a message into a 100-byte buffer, so a text holds at
-// most 85 characters; a longer one is refused here rather than cut on the screen.
+// The record is that of layouts/message_layout.h. A text holds at most message_rec::kMaxText
+// characters; a longer one is refused here rather than cut on the screen.
 #pragma once
 
 #include <map>
@@ -14,17 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "layouts/message_layout.h"
 #include "tools/mkinstall/record_files.h"
 #include "tools/mkinstall/source_text.h"
 
 namespace mkinstall {
 
-namespace message_rec {
-inline constexpr std::size_t kNumber = 2;  // 4 characters, the key
-inline constexpr std::size_t kText = 14;
-inline constexpr std::size_t kBufferSize = 100;
-inline constexpr std::size_t kMaxText = kBufferSize - kText - 1;
-}  // namespace message_rec
+namespace message_rec = screen::message_rec;
 
 using Messages = std::map<int, std::string>;
 
