@@ -8,7 +8,8 @@
 //   "00"  catalogue entry: its existence makes the name a database; its description is listed
 //   "05"  database control record, kept whole in the session (246 bytes)
 //   "35"  company control record of a company database (246 bytes)
-//   "06"  numbering record: the record-number prefix
+//   "06"  numbering record: the last number issued and the record-number prefix
+//   "02", "03", "04", "09", "34"  the database's entry forms
 //   "08"  database access record: who may open the database; its existence turns rep control on
 //   "0L"  lock record: the supervisor who locked the database
 #pragma once
@@ -34,8 +35,15 @@ inline constexpr std::string_view kCompanyPrefix = "35";
 
 namespace numbering_rec {
 inline constexpr std::string_view kPrefix = "06";
+inline constexpr Field last_number{14, 4};  // 32-bit: the last record number issued
 inline constexpr Field record_number_prefix{34, 3};
 }  // namespace numbering_rec
+
+// The entry forms of a database ("02", "03", "04", "09", "34"): a form record (form_layout.h)
+// from offset kForm on, whose own length word counts from there.
+namespace database_form_rec {
+inline constexpr std::size_t kForm = 12;
+}  // namespace database_form_rec
 
 // 180 entries of 6 bytes: rep code, group letter, access level (16-bit).
 namespace access_rec {

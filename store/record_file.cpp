@@ -470,9 +470,10 @@ std::int16_t lock_record(int file_number, std::string_view key) {
     // A new key: reserve it with a placeholder at full record length, then lock that.
     std::fill(e->scratch.begin(), e->scratch.end(), std::uint8_t{0});
     std::span<std::uint8_t> rec(e->scratch.data(), static_cast<std::size_t>(b.record_length));
-    bytes::put_u16(rec, 0, static_cast<std::uint16_t>(b.record_length));
+    bytes::set_record_length_word(rec, static_cast<std::uint16_t>(b.record_length));
     std::size_t key_bytes = std::min(key_limit(b), kKeySize);
-    if (rec.size() >= 2 + key_bytes) std::memcpy(rec.data() + 2, b.current_key.data(), key_bytes);
+    if (rec.size() >= bytes::kKeyOffset + key_bytes)
+      std::memcpy(rec.data() + bytes::kKeyOffset, b.current_key.data(), key_bytes);
     std::uint16_t length = static_cast<std::uint16_t>(b.record_length);
     k = b.current_key;
     status = call_on(*e, recmgr::kInsert, length, k, 0);

@@ -71,7 +71,7 @@ void lock_database(SessionState& s) {
   if (!volume.is_open()) return;
   const std::string key = volume_key(lock_rec::kPrefix, s.database_name);
   std::vector<std::uint8_t> rec(lock_rec::kLength, 0);
-  bytes::put_u16(rec, 0, static_cast<std::uint16_t>(lock_rec::kLength));
+  bytes::set_record_length_word(rec, static_cast<std::uint16_t>(lock_rec::kLength));
   bytes::set_text(rec, {2, lock_rec::kKeyWidth}, key);
   bytes::set_text(rec, lock_rec::rep_code, s.rep_code);
   if (store::check_io("write", volume.number(), store::write_record(volume.number(), key, rec)) != 0) return;

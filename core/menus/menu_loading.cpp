@@ -39,7 +39,7 @@ int grow_by_one_item(std::vector<std::uint8_t>& record) {
   const int count = item_count(record);
   if (count >= menu_rec::kMaxItems) return -1;
   const std::size_t length = menu_rec::kFirstItem + static_cast<std::size_t>(count + 1) * menu_rec::kItemSize;
-  bytes::put_u16(record, 0, static_cast<std::uint16_t>(length));
+  bytes::set_record_length_word(record, static_cast<std::uint16_t>(length));
   bytes::put_i16(record, menu_rec::kItemCount, static_cast<std::int16_t>(count + 1));
   return count;
 }

@@ -117,7 +117,7 @@ void read_configuration(SessionState& s) {
 
 void save_startup_record(const SessionState& s) {
   Record rec(parm_rec::kStartupLength, 0);
-  bytes::put_u16(rec, 0, static_cast<std::uint16_t>(parm_rec::kStartupLength));
+  bytes::set_record_length_word(rec, static_cast<std::uint16_t>(parm_rec::kStartupLength));
   std::memcpy(rec.data() + 2, parm_rec::kStartupKey.data(), parm_rec::kStartupKey.size());
   const std::uint16_t colours[] = {s.colours.normal, s.colours.frame, s.colours.highlight, s.colours.message,
                                    s.colours.background};

@@ -116,6 +116,8 @@ inline void put_f64(Bytes rec, std::size_t offset, double v) {
 
 // The record length word that begins every record of an ordinary data file.
 inline constexpr std::size_t kLengthWord = 0;
+// Where the key of an ordinary record begins: right after the length word.
+inline constexpr std::size_t kKeyOffset = 2;
 inline std::uint16_t record_length_word(ConstBytes rec) { return get_u16(rec, kLengthWord); }
 inline void set_record_length_word(Bytes rec, std::uint16_t length) { put_u16(rec, kLengthWord, length); }
 

@@ -80,7 +80,7 @@ Form::Form() { clear(); }
 
 void Form::clear() {
   buffer_.fill(0);
-  bytes::put_u16(buffer_, form_rec::kLengthWord, static_cast<std::uint16_t>(form_rec::kText + 1));
+  bytes::set_record_length_word(buffer_, static_cast<std::uint16_t>(form_rec::kText + 1));
   bytes::set_text(buffer_, form_rec::name, "");
   for (int key = 1; key <= form_rec::kFunctionKeys; ++key) {
     bytes::set_text(buffer_, form_rec::key_label(key), "");
@@ -214,7 +214,7 @@ std::vector<std::uint8_t> FormWriter::record() const {
   bytes::put_u16(rec, form_rec::kDescriptorBytes, static_cast<std::uint16_t>(descriptors_.size()));
   rec.insert(rec.end(), descriptors_.begin(), descriptors_.end());
   if (rec.size() > form_rec::kBufferSize) rec.resize(form_rec::kBufferSize);
-  bytes::put_u16(rec, form_rec::kLengthWord, static_cast<std::uint16_t>(rec.size()));
+  bytes::set_record_length_word(rec, static_cast<std::uint16_t>(rec.size()));
   return rec;
 }
 

@@ -1,6 +1,6 @@
 // The entry form record and the form buffer that holds the form in use.
 //
-// An entry screen is a stored record: its fixed text, the ten function-key labels with their help
+// An entry screen is a stored record (layouts/form_layout.h): its fixed text, the ten function-key labels with their help
 // identifiers, and one variable-length descriptor per entry field. The same bytes serve as the
 // form buffer, a 4232-byte block kept for the whole run (`form_buffer()`), which always holds the
 // last form loaded; the key line shows its labels and the field editor walks its descriptors.
@@ -24,85 +24,10 @@
 #include <string_view>
 #include <vector>
 
+#include "layouts/form_layout.h"
 #include "platform/bytes/record_bytes.h"
 
 namespace screen {
-
-// The form record / form buffer.
-namespace form_rec {
-inline constexpr std::size_t kBufferSize = 4232;
-inline constexpr std::size_t kLengthWord = 0;
-inline constexpr bytes::Field name{2, 6};
-inline constexpr std::size_t kFirstDescriptor = 8;  // 16 bits, counted from kText
-inline constexpr std::size_t kDescriptorBytes = 10; // 16 bits, all descriptors together
-inline constexpr std::size_t kLabels = 52;          // 10 x 12 characters
-inline constexpr std::size_t kLabelWidth = 12;
-inline constexpr std::size_t kHelpIds = 172;        // 10 x 6 characters
-inline constexpr std::size_t kHelpIdWidth = 6;
-inline constexpr std::size_t kText = 232;           // the form text, NUL-terminated, then descriptors
-inline constexpr std::size_t kTextCapacity = kBufferSize - kText;
-inline constexpr int kFunctionKeys = 10;
-
-// Label and help identifier of function key n (1 to 10).
-constexpr bytes::Field key_label(int n) { return {kLabels + kLabelWidth * static_cast<std::size_t>(n - 1), kLabelWidth}; }
-constexpr bytes::Field key_help(int n) { return {kHelpIds + kHelpIdWidth * static_cast<std::size_t>(n - 1), kHelpIdWidth}; }
-
-// In the form text, Esc followed by a column byte and a row byte moves the writing place.
-inline constexpr std::uint8_t kMoveMark = 27;
-}  // namespace form_rec
-
-// One field descriptor; offsets from the descriptor's first byte.
-namespace field_desc {
-inline constexpr std::size_t kSize = 0;  // 16 bits: this descriptor's size in bytes
-inline constexpr bytes::Field title{2, 15};
-inline constexpr bytes::Field help_id{17, 6};
-inline constexpr std::size_t kRow = 23;
-inline constexpr std::size_t kColumn = 24;
-inline constexpr std::size_t kType = 25;
-inline constexpr std::size_t kRecord = 26;       // which of the four record pointers (0 to 3)
-inline constexpr std::size_t kLength = 27;       // characters shown, or integer digits
-inline constexpr std::size_t kWidth = 28;        // stored width (text), or decimals (numbers)
-inline constexpr std::size_t kCheckKind = 29;
-inline constexpr std::size_t kLines = 30;        // occurrences, or lines of a multi-line text
-inline constexpr std::size_t kHasDefault = 31;
-inline constexpr std::size_t kMode = 32;
-inline constexpr std::size_t kValueOffset = 34;  // 16 bits, from the record pointer
-inline constexpr std::size_t kDefault = 36;      // length x has-default bytes
-inline constexpr std::size_t kFixedSize = kDefault;
-}  // namespace field_desc
-
-// The check data of a code-lookup field, from the start of the check data.
-namespace lookup_data {
-inline constexpr bytes::Field file{0, 10};
-inline constexpr bytes::Field prefix{10, 10};
-inline constexpr std::size_t kDescriptionOffset = 20;  // 16 bits
-inline constexpr std::size_t kDescriptionLength = 22;
-inline constexpr std::size_t kDescriptionRow = 23;
-inline constexpr std::size_t kDescriptionColumn = 24;
-inline constexpr std::size_t kSize = 25;
-}  // namespace lookup_data
-
-// The check data of a number-range field: least and greatest allowed value.
-namespace range_data {
-inline constexpr std::size_t kLeast = 0;
-inline constexpr std::size_t kGreatest = 8;
-inline constexpr std::size_t kSize = 16;
-}  // namespace range_data
-
-// Field types that only forms have (the others are the dictionary's).
-inline constexpr int kTypeLinesInPlace = 15;  // multi-line text edited on the form
-inline constexpr int kTypeLinesWindow = 16;   // multi-line text edited in a window
-inline constexpr int kTypeUpper20 = 92;       // 20 characters, upper case
-
-// Check kinds; 4 to 7 check as 0 to 3 and also hand the form back to its caller after the field.
-inline constexpr int kCheckNone = 0;
-inline constexpr int kCheckLookup = 1;
-inline constexpr int kCheckList = 2;
-inline constexpr int kCheckRange = 3;
-inline constexpr int kCheckReturns = 4;
-inline constexpr int kCheckLookupNeverRefuses = 5;
-
-inline constexpr int kMaxFields = 100;
 
 // Statuses of load (beside 0). They lie above the record manager's and the file layer's codes, so
 // a caller can hand them to check_io like any failed read.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "layouts/dictionary_layout.h"
 #include "platform/bytes/text.h"
 #include "screen/output/dictionary.h"
 #include "screen/output/messages.h"
@@ -33,9 +34,9 @@ constexpr int kDefaultDescriptionWidth = 20;
 constexpr int kCodeTableDescriptionWidth = 20;
 constexpr std::size_t kHistoryKeyWidth = 31;
 
-// Code records: the key (prefix, then code) at offset 2, the description at offset 12.
-constexpr std::size_t kCodePrefixOffset = 2;
-constexpr bytes::Field kCodeDescription{12, 20};
+// Code records: the key (prefix, then code) right after the length word, then the description.
+constexpr std::size_t kCodePrefixOffset = bytes::kKeyOffset;
+constexpr bytes::Field kCodeDescription = code_rec::description;
 // Where the code stands in a key of key 1: after prefix, description and prefix (code tables), or
 // after the first 7 characters (folder order of the definition files).
 constexpr std::size_t kDescriptionOrderCode = 22;

@@ -1,18 +1,36 @@
 // The record layouts of PARM.SYS, VOLUME.SYS and the code files, as the source and dump name them.
 //
-// Offsets count from the start of the record (the length word); keys begin at offset 2. Repeated
-// fields are numbered from 0 in the source (udf_name.0 is the first user-defined field entry).
+// The offsets and widths are those of layouts/ (and store/file_parameter_record.h); the tables here
+// only give each field its source name and kind. Record kinds that layouts/ does not describe yet
+// (printers, print forms, lists, headings, territories, activities, the rep and country code
+// records) still give theirs as numbers. Repeated fields are numbered from 0 in the source
+// (udf_name.0 is the first user-defined field entry).
 #include "tools/mkinstall/field_records.h"
 
 #include <cctype>
 
+#include "layouts/dictionary_layout.h"
+#include "layouts/system_files_layout.h"
+#include "layouts/volume_records.h"
 #include "platform/bytes/text.h"
+#include "store/file_parameter_record.h"
 #include "store/file_catalogue.h"
 
 namespace mkinstall {
 namespace {
 
 using K = FieldKind;
+namespace p = core::parm_rec;
+namespace v = core::volume_rec;
+namespace a = core::access_rec;
+namespace f = store::file_parameter_rec;
+
+constexpr int kAccessEntries = static_cast<int>(a::kEntries);
+
+// Word i of an array of words at offset.
+constexpr bytes::Field word(std::size_t offset, std::size_t i) { return {offset + 2 * i, 2}; }
+// A field of the first entry of an array of entries at offset.
+constexpr bytes::Field entry(std::size_t first, bytes::Field f) { return {first + f.offset, f.width}; }
 
 std::string_view base_name(std::string_view path) {
   std::size_t slash = path.find_last_of("\\/:");
@@ -26,25 +44,26 @@ const FileLayouts& parameter_layouts() {
       "PARM.SYS",
       {7, 1120, 16, {}},
       {
-          {"system", "*******", {}, 128,
-           {{"printer_name", 14, 6, K::text, 4, 6},
-            {"dos_commands", 38, 1},
-            {"word_processor_kind", 39, 1},
-            {"word_processor", 40, 30},
-            {"letter_directory", 70, 30},
-            {"letter_extension", 100, 3},
-            {"typist_option", 103, 1},
-            {"option_flags", 104, 10}}},
-          {"modem", "*MODEM ", {}, 128, {{"reset", 9, 40}, {"setup", 49, 40}}},
-          {"startup", "STARTUP", {}, 258,
-           {{"normal_colour", 10, 2, K::u16},
-            {"frame_colour", 12, 2, K::u16},
-            {"highlight_colour", 14, 2, K::u16},
-            {"message_colour", 16, 2, K::u16},
-            {"background_colour", 18, 2, K::u16},
-            {"database", 20, 10},
-            {"list_key", 30, 2, K::u16},
-            {"startup_word", 32, 2, K::u16}}},
+          {"system", p::kSystemKey, {}, 128,
+           {{"printer_name", {p::kPrinterNames, p::kPrinterNameWidth}, K::text, static_cast<int>(p::kPrinterPorts),
+             p::kPrinterNameWidth},
+            {"dos_commands", p::dos_commands},
+            {"word_processor_kind", p::word_processor_kind},
+            {"word_processor", p::word_processor},
+            {"letter_directory", p::letter_directory},
+            {"letter_extension", p::letter_extension},
+            {"typist_option", p::typist_option},
+            {"option_flags", p::option_flags}}},
+          {"modem", p::kModemKey, {}, 128, {{"reset", p::modem_reset}, {"setup", p::modem_setup}}},
+          {"startup", p::kStartupKey, {}, p::kStartupLength,
+           {{"normal_colour", word(p::kColours, 0), K::u16},
+            {"frame_colour", word(p::kColours, 1), K::u16},
+            {"highlight_colour", word(p::kColours, 2), K::u16},
+            {"message_colour", word(p::kColours, 3), K::u16},
+            {"background_colour", word(p::kColours, 4), K::u16},
+            {"database", p::database_name},
+            {"list_key", word(p::kListKey, 0), K::u16},
+            {"startup_word", word(p::kStartupWord, 0), K::u16}}},
           {"printer", "P", {{"name", 6}}, 820,
            {{"status_test", 39, 1}, {"control", 40, 30, K::cstring, 26, 30}}},
           {"port", "x", {{"port", 1}}, 16, {}},
@@ -65,20 +84,20 @@ const FileLayouts& volume_layouts() {
       "VOLUME.SYS",
       {12, 4244, 14, {}},
       {
-          {"catalogue", "00", db, 64, {{"description", 14, 30}}},
-          {"settings", "01", db, 2808,
-           {{"company_name", 14, 30},
-            {"database_directory", 44, 66},
-            {"activity_directory", 110, 66},
-            {"letters_directory", 176, 66},
-            {"database_switch", 255, 1},
-            {"default_country", 256, 2},
-            {"switch_three", 258, 1},
-            {"switch_two", 259, 1},
-            {"switch_one", 261, 1},
-            {"level", 262, 1},
-            {"flags", 277, 10},
-            {"company_database", 287, 1},
+          {"catalogue", core::catalogue_rec::kPrefix, db, 64, {{"description", core::catalogue_rec::description}}},
+          {"settings", v::kSettingsPrefix, db, 2808,
+           {{"company_name", v::company_name},
+            {"database_directory", v::database_directory},
+            {"activity_directory", v::activity_directory},
+            {"letters_directory", v::letters_directory},
+            {"database_switch", v::database_switch},
+            {"default_country", v::default_country},
+            {"switch_three", v::switch_three},
+            {"switch_two", v::switch_two},
+            {"switch_one", v::switch_one},
+            {"level", v::level_digit},
+            {"flags", v::database_flags},
+            {"company_database", v::company_database},
             {"udf_name", 288, 10, K::text, 63, 40},
             {"udf_kind", 298, 1, K::text, 63, 40},
             {"udf_prefix", 299, 1, K::text, 63, 40},
@@ -88,9 +107,10 @@ const FileLayouts& volume_layouts() {
           {"activity_form", "04", db, 0, {}, true},
           {"contact_form_3", "09", db, 0, {}, true},
           {"company_contact_form", "34", db, 0, {}, true},
-          {"control", "05", db, 246, {}},
-          {"company_control", "35", db, 246, {}},
-          {"numbering", "06", db, 64, {{"last_number", 14, 4, K::u32}, {"prefix", 34, 3}}},
+          {"control", core::control_rec::kDatabasePrefix, db, v::kControlRecordSize, {}},
+          {"company_control", core::control_rec::kCompanyPrefix, db, v::kControlRecordSize, {}},
+          {"numbering", core::numbering_rec::kPrefix, db, 64,
+           {{"last_number", core::numbering_rec::last_number, K::u32}, {"prefix", core::numbering_rec::record_number_prefix}}},
           {"contact_list", "07", db, 128,
            {{"column_offset", 30, 2, K::u16, 8, 2},
             {"column_width", 46, 2, K::u16, 8, 2},
@@ -101,8 +121,10 @@ const FileLayouts& volume_layouts() {
             {"column_width", 46, 2, K::u16, 8, 2},
             {"column_decimals", 62, 2, K::u16, 8, 2},
             {"column_type", 78, 1, K::byte, 8, 1}}},
-          {"access", "08", db, 14 + 180 * 6,
-           {{"rep", 14, 3, K::text, 180, 6}, {"group", 17, 1, K::text, 180, 6}, {"level", 18, 2, K::i16, 180, 6}}},
+          {"access", a::kPrefix, db, a::kFirstEntry + a::kEntries * a::kEntrySize,
+           {{"rep", entry(a::kFirstEntry, a::rep_code), K::text, kAccessEntries, a::kEntrySize},
+            {"group", entry(a::kFirstEntry, a::group_letter), K::text, kAccessEntries, a::kEntrySize},
+            {"level", entry(a::kFirstEntry, {a::kLevel, 2}), K::i16, kAccessEntries, a::kEntrySize}}},
           {"contact_heading", "10", db, 96, {{"heading", 14, 80}}},
           {"company_heading", "40", db, 96, {{"heading", 14, 80}}},
           {"territory", "41", db, 14 + 2400,
@@ -113,7 +135,7 @@ const FileLayouts& volume_layouts() {
 
 const FileLayouts& code_layouts() {
   static const std::vector<KeyPart> code{{"code", 9}};
-  static const FieldLayout description{"description", 12, 20};
+  static const FieldLayout description{"description", screen::code_rec::description};
   static const FileLayouts layouts{
       "P3.DAT",
       // Key 1: prefix, description, then key 0; it orders a table by description.
@@ -178,8 +200,8 @@ const FileLayouts& file_parameter_layouts() {
       "BTPARMS.SYS",
       {12, 64, 64, {}},
       {{"file", "", {{"name", 12}}, 64,
-        {{"key_length", 14, 2, K::u16}, {"minimum_length", 16, 2, K::u16}, {"maximum_length", 18, 2, K::u16},
-         {"user_count", 20, 2, K::u16}}}}};
+        {{"key_length", f::key_length, K::u16}, {"minimum_length", f::minimum_length, K::u16},
+         {"maximum_length", f::maximum_length, K::u16}, {"user_count", f::user_count, K::u16}}}}};
   return layouts;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 
+#include "layouts/volume_records.h"
 #include "platform/bytes/record_bytes.h"
 #include "platform/bytes/text.h"
 
@@ -268,8 +269,12 @@ std::string dump_field_records(const std::vector<Record>& records, const FileLay
     std::string key = r.key;
     while (!key.empty() && key.back() == '\0') key.pop_back();
     if (layout && layout->form) {
-      std::vector<std::uint8_t> form(r.bytes.size() >= 14 ? r.bytes.size() - 12 : 2, 0);
-      if (r.bytes.size() >= 14) std::copy(r.bytes.begin() + 14, r.bytes.end(), form.begin() + 2);
+      // The form's own length word is set again from what is copied after it.
+      constexpr std::size_t kFormText = core::database_form_rec::kForm + bytes::kKeyOffset;
+      std::vector<std::uint8_t> form(r.bytes.size() >= kFormText ? r.bytes.size() - core::database_form_rec::kForm
+                                                                 : bytes::kKeyOffset,
+                                     0);
+      if (r.bytes.size() >= kFormText) std::copy(r.bytes.begin() + kFormText, r.bytes.end(), form.begin() + bytes::kKeyOffset);
       finish_record(form);
       const std::string db = bytes::trimmed(key.size() > 2 ? std::string_view(key).substr(2) : "");
       out += dump_form(form, std::string(layout->prefix), db);

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/bytes/record_bytes.h"
 #include "tools/mkinstall/form_source.h"
 #include "tools/mkinstall/record_files.h"
 #include "tools/mkinstall/source_text.h"
@@ -40,6 +41,15 @@ enum class FieldKind {
 };
 
 struct FieldLayout {
+  // A field named in layouts/ (the usual case), or, for a record kind whose layout is not
+  // there yet, its offset and width.
+  constexpr FieldLayout(std::string_view name, bytes::Field field, FieldKind kind = FieldKind::text, int count = 1,
+                        std::size_t stride = 0)
+      : name(name), offset(field.offset), width(field.width), kind(kind), count(count), stride(stride) {}
+  constexpr FieldLayout(std::string_view name, std::size_t offset, std::size_t width, FieldKind kind = FieldKind::text,
+                        int count = 1, std::size_t stride = 0)
+      : name(name), offset(offset), width(width), kind(kind), count(count), stride(stride) {}
+
   std::string_view name;
   std::size_t offset;
   std::size_t width;  // bytes of one element (texts); numbers have their own

@@ -7,6 +7,7 @@
 
 #include "platform/bytes/record_bytes.h"
 #include "platform/bytes/text.h"
+#include "layouts/form_layout.h"
 #include "screen/editor/form_record.h"
 #include "tools/mkinstall/help_source.h"
 

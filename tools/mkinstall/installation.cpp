@@ -13,6 +13,8 @@
 
 #include "platform/bytes/record_bytes.h"
 #include "platform/bytes/text.h"
+#include "layouts/form_layout.h"
+#include "layouts/volume_records.h"
 #include "screen/editor/form_record.h"
 #include "store/record_file.h"
 #include "tools/mkinstall/collating_source.h"
@@ -89,7 +91,8 @@ std::string check_help_links(const Sources& s) {
     if (!layout) continue;
     FormDef f;
     f.name = "volume record " + r.key.substr(0, 2);
-    f.record.assign(r.bytes.begin() + 12, r.bytes.end());
+    if (r.bytes.size() < core::database_form_rec::kForm) continue;
+    f.record.assign(r.bytes.begin() + core::database_form_rec::kForm, r.bytes.end());
     finish_record(f.record);
     forms.push_back(std::move(f));
   }
@@ -181,11 +184,10 @@ bool write_plain(const fs::path& path, std::string_view data) {
 
 // Sets the demo database's numbering record to the last record number issued.
 void set_last_number(std::vector<Record>& volume, int last) {
-  std::string key = "06" + std::string(kDemoDatabase);
-  key.resize(12, ' ');
+  const std::string key = core::volume_key(core::numbering_rec::kPrefix, kDemoDatabase);
   for (Record& r : volume)
     if (r.key == key) {
-      bytes::put_u32(r.bytes, 14, static_cast<std::uint32_t>(last));
+      bytes::put_u32(r.bytes, core::numbering_rec::last_number.offset, static_cast<std::uint32_t>(last));
       return;
     }
   Record r;

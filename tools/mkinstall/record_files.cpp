@@ -74,8 +74,8 @@ std::int16_t add_keys(std::string_view path, const FileShape& shape) {
 }  // namespace
 
 void finish_record(std::vector<std::uint8_t>& bytes) {
-  if (bytes.size() < 2) bytes.resize(2);
-  bytes::put_u16(bytes, 0, static_cast<std::uint16_t>(bytes.size()));
+  if (bytes.size() < bytes::kKeyOffset) bytes.resize(bytes::kKeyOffset);
+  bytes::set_record_length_word(bytes, static_cast<std::uint16_t>(bytes.size()));
 }
 
 std::string write_record_file(std::string_view path, const FileShape& shape, const std::vector<Record>& records) {

@@ -50,4 +50,25 @@ TEST(RecordBytes, TextStopsAtNul) {
   EXPECT_EQ(bytes::c_text(rec, {0, 8}), "ab");
 }
 
+// A record shorter than its buffer: a field that runs past its end reads as far as the record
+// goes, one that begins past it reads as nothing.
+TEST(RecordBytes, ClippedFieldReadsAsFarAsTheRecordGoes) {
+  std::array<std::uint8_t, 6> rec{6, 0, 'H', 'i', '!', 0};
+  EXPECT_EQ(bytes::c_text(rec, {2, 86}), "") << "unclipped, the field does not fit";
+  EXPECT_EQ(bytes::c_text(rec, bytes::clipped(rec, {2, 86})), "Hi!");
+  EXPECT_EQ(bytes::clipped(rec, {2, 3}).width, 3u);
+  EXPECT_EQ(bytes::clipped(rec, {6, 4}).width, 0u);
+  EXPECT_EQ(bytes::clipped(rec, {9, 4}).width, 0u);
+}
+
+TEST(RecordBytes, LengthWordIsWrittenWhereItIsRead) {
+  std::array<std::uint8_t, 4> rec{0xAA, 0xBB, 'k', 'y'};
+  bytes::set_record_length_word(rec, 0x0102);
+  EXPECT_EQ(rec, (std::array<std::uint8_t, 4>{0x02, 0x01, 'k', 'y'}));
+  EXPECT_EQ(bytes::record_length_word(rec), 0x0102);
+  std::array<std::uint8_t, 1> short_rec{7};
+  bytes::set_record_length_word(short_rec, 9);
+  EXPECT_EQ(short_rec[0], 7) << "no room for the word: nothing written";
+}
+
 }  // namespace
