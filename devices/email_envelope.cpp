@@ -5,12 +5,13 @@
 #include <filesystem>
 #include <set>
 
-#include "core/session/data_file.h"
+#include "store/data_file.h"
 #include "core/session/session_state.h"
 #include "devices/form_screen.h"
 #include "devices/output_channel.h"
 #include "layouts/email_layout.h"
 #include "layouts/printer_layout.h"
+#include "platform/bytes/text.h"
 #include "platform/os/append_file.h"
 #include "platform/os/dos_path.h"
 #include "platform/os/process.h"
@@ -46,15 +47,10 @@ std::string shown_id(std::string_view id) {
   std::string s(id);
   for (char& c : s)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
+  return bytes::trimmed(s);
 }
 
-bool blank_id(std::string_view id) {
-  for (char c : id)
-    if (c != ' ' && c != '\0') return false;
-  return true;
-}
+bool blank_id(std::string_view id) { return bytes::blank_or_nul(id); }
 
 // The recipient lines of the envelope (note 1).
 class Recipients {
@@ -170,7 +166,7 @@ int email_envelope() {
   bytes::set_text(state, {printer_state_rec::control(printer_state_rec::kEndOfPage).offset, 1}, "\f");
   bytes::set_text(state, {printer_state_rec::control(printer_state_rec::kEndOfLine).offset, 2}, "\r\n");
 
-  core::DataFile email(store::catalogue::kEmailFile, recmgr::kOpenNormal, "");
+  store::DataFile email(store::catalogue::kEmailFile, recmgr::kOpenNormal, "");
   if (!email.is_open()) {
     screen::message_box(kMsgNoEmailFile);
     set_screen_for_later();

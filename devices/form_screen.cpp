@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/session/data_file.h"
+#include "store/data_file.h"
 #include "platform/recmgr/recmgr.h"
 #include "platform/terminal/screen.h"
 #include "screen/editor/form_drawing.h"
@@ -20,7 +20,7 @@ FormScreen::FormScreen(std::string_view form_name) : saved_form_(screen::form_bu
   screen::save_region(0, 0, terminal::kScreenRows, terminal::kScreenColumns, saved_screen_);
   std::vector<std::uint8_t> record;
   {
-    core::DataFile control(store::catalogue::kControlFile, recmgr::kOpenReadOnly, "open control.sys");
+    store::DataFile control(store::catalogue::kControlFile, recmgr::kOpenReadOnly, "open control.sys");
     if (control.is_open() && control.read(form_name, record, "read form")) loaded_ = screen::form_buffer().load(record) == 0;
   }
   if (!loaded_) {

@@ -7,6 +7,7 @@
 #include "devices/email_envelope.h"
 #include "devices/printer_table.h"
 #include "layouts/printer_layout.h"
+#include "platform/bytes/text.h"
 #include "platform/os/dos_path.h"
 #include "platform/printer/printer_port.h"
 #include "platform/terminal/keys.h"
@@ -105,9 +106,7 @@ std::string file_name_of(bytes::ConstBytes state, bool& append) {
     append = true;
     name.erase(at, ps::kAppendMark.size());
   }
-  while (!name.empty() && name.front() == ' ') name.erase(0, 1);
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name;
+  return bytes::trimmed(bytes::without_leading_blanks(name));
 }
 
 void start_printer_output() {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/session/data_file.h"
+#include "store/data_file.h"
 #include "devices/form_screen.h"
 #include "layouts/printer_layout.h"
 #include "layouts/system_files_layout.h"
@@ -59,22 +59,22 @@ void show_hints(char d) {
 // PARM.SYS for update: a file the caller had open read-only is opened again for writing.
 class ParameterFile {
  public:
-  ParameterFile() : file_(std::make_unique<core::DataFile>(store::catalogue::kParameterFile, recmgr::kOpenNormal, "open parm.sys")) {
+  ParameterFile() : file_(std::make_unique<store::DataFile>(store::catalogue::kParameterFile, recmgr::kOpenNormal, "open parm.sys")) {
     const store::OpenFileBlock* block = store::file_block(file_->number());
     if (file_->open_status() == store::kAlreadyOpen && block != nullptr && block->open_mode == recmgr::kOpenReadOnly) {
       store::check_io("close parm.sys", file_->number(), store::close_file(file_->number()));
-      file_ = std::make_unique<core::DataFile>(store::catalogue::kParameterFile, recmgr::kOpenNormal, "open parm.sys");
+      file_ = std::make_unique<store::DataFile>(store::catalogue::kParameterFile, recmgr::kOpenNormal, "open parm.sys");
     }
   }
-  core::DataFile& operator*() { return *file_; }
-  core::DataFile* operator->() { return file_.get(); }
+  store::DataFile& operator*() { return *file_; }
+  store::DataFile* operator->() { return file_.get(); }
 
  private:
-  std::unique_ptr<core::DataFile> file_;
+  std::unique_ptr<store::DataFile> file_;
 };
 
 // A port digit was chosen: its default printer, when the port has one and no name is typed.
-void offer_default_printer(core::DataFile& parm, char d, bytes::Bytes state) {
+void offer_default_printer(store::DataFile& parm, char d, bytes::Bytes state) {
   if (!bytes::text(state, ps::printer_name).empty()) return;
   if (!parm.has(port_rec::key(d - '0'))) return;
   Record system;
@@ -90,7 +90,7 @@ void set_plain_controls(bytes::Bytes state) {
 }
 
 // Entry k of the user's preferences becomes the start of the state, when it is not blank.
-void take_preference(core::DataFile& parm, int kind, bytes::Bytes state) {
+void take_preference(store::DataFile& parm, int kind, bytes::Bytes state) {
   if (kind < 0 || kind >= preferences_rec::kEntries) return;
   Record prefs;
   if (!parm.read(preferences_rec::key(output_setup().rep_code), prefs)) return;
@@ -102,7 +102,7 @@ void take_preference(core::DataFile& parm, int kind, bytes::Bytes state) {
   std::copy(first, first + static_cast<std::ptrdiff_t>(entry.width), state.begin());
 }
 
-void store_preference(core::DataFile& parm, int kind, bytes::ConstBytes state) {
+void store_preference(store::DataFile& parm, int kind, bytes::ConstBytes state) {
   if (kind < 0 || kind >= preferences_rec::kEntries) return;
   const std::string key = preferences_rec::key(output_setup().rep_code);
   Record prefs;
@@ -121,7 +121,7 @@ void store_preference(core::DataFile& parm, int kind, bytes::ConstBytes state) {
 }
 
 // Takes the printer definition into the state; false (message 44) when there is none.
-bool take_definition(core::DataFile& parm, bytes::Bytes state) {
+bool take_definition(store::DataFile& parm, bytes::Bytes state) {
   const std::string name(bytes::text(state, ps::printer_name));
   Record def;
   if (name.empty() || !parm.read(printer_definition_rec::key(name), def)) {

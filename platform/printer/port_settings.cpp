@@ -5,16 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/bytes/text.h"
 #include "platform/os/dos_path.h"
 
 namespace printer {
 namespace {
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -39,16 +34,16 @@ PortSettings read_port_settings(std::istream& site) {
   std::string line;
   while (std::getline(site, line)) {
     std::string_view rest = line;
-    const std::string port = lower(next_word(rest));
-    if (port.size() != 4 || port.compare(0, 3, "lpt") != 0 || port[3] < '1' || port[3] > '0' + kPorts) continue;
-    const std::string kind = lower(next_word(rest));
+    const std::string port = bytes::upper(next_word(rest));
+    if (port.size() != 4 || port.compare(0, 3, "LPT") != 0 || port[3] < '1' || port[3] > '0' + kPorts) continue;
+    const std::string kind = bytes::upper(next_word(rest));
     const std::string target(trim(rest));
     PortSetting setting;
-    if (kind == "cups") {
+    if (kind == "CUPS") {
       setting.kind = PortKind::kCups;
-    } else if (kind == "device" && !target.empty()) {
+    } else if (kind == "DEVICE" && !target.empty()) {
       setting.kind = PortKind::kDevice;
-    } else if (kind == "file" && !target.empty()) {
+    } else if (kind == "FILE" && !target.empty()) {
       setting.kind = PortKind::kFile;
     } else {
       continue;  // a line this version cannot use leaves the port as it was
