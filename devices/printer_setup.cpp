@@ -48,11 +48,15 @@ void show_hints(char d) {
   clear_hints();
   screen::Context& ui = screen::ui();
   const std::uint8_t attr = ui.colours.on_fill(ui.colours.normal);
+  // A hint keeps to its 60 columns, so that clearing it leaves nothing behind.
+  auto hint = [&](int row, const std::string& text) {
+    ui.cells->write_text(row, kHintColumn, std::string_view(text).substr(0, kHintWidth), attr);
+  };
   if (is_port(d)) {
     const std::string where = printer::describe(printer::port_setting(output_setup().ports, d - '0'));
-    screen::show_message_at(kHintRow1, kHintColumn, attr, kMsgPortPrintsTo, {d, where});
+    hint(kHintRow1, screen::message_text(kMsgPortPrintsTo, {d, where}));
   } else if (d == ps::kFile) {
-    screen::show_message_at(kHintRow2, kHintColumn, attr, kMsgAppendHint);
+    hint(kHintRow2, screen::message_text(kMsgAppendHint));
   }
 }
 
@@ -146,9 +150,10 @@ int printer_setup(int kind) {
   if (!parm->is_open()) return terminal::kEsc;
   take_preference(*parm, kind, state);
 
+  char shown = static_cast<char>(state[ps::destination.offset]);
+  if (is_port(shown)) offer_default_printer(*parm, shown, state);
   const screen::RecordPointers records{state, {}, {}, {}};
   screen::show_values(0, screen::kToLastField, records);
-  char shown = static_cast<char>(state[ps::destination.offset]);
   show_hints(shown);
   int current = kDestinationField;
   for (;;) {

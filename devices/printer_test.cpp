@@ -5,7 +5,6 @@
 
 #include "core/session/selection_codes.h"
 #include "devices/output_channel.h"
-#include "layouts/printer_layout.h"
 #include "platform/terminal/keys.h"
 #include "screen/output/messages.h"
 
@@ -30,7 +29,7 @@ void printer_test() {
     for (int c = first; c <= last; ++c) line += static_cast<char>(c);
     write_line(line);
   }
-  send_control(printer_state_rec::kEndOfPage);
+  // close_output ends the page (control string 0) and resets the printer.
   close_output();
 }
 

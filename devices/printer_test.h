@@ -3,7 +3,7 @@
 // The user chooses where it goes in the printer set-up (output kind kPrinterTestKind, so the
 // choice is offered again next time); the print is a heading line, a line that says the output
 // arrived, the printer character table (characters 128 to 169 as the printer gets them, 16 a line)
-// and a page end. It shows at once whether a port, a file, the screen or an e-mail reaches its
+// and the page end that closing the output sends. It shows at once whether a port, a file, the screen or an e-mail reaches its
 // destination and how the printer renders the accented letters.
 #pragma once
 
