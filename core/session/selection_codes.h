@@ -40,6 +40,8 @@ inline constexpr std::int16_t kCompanyReports = 36;
 inline constexpr std::int16_t kCompanyTasks = 37;
 inline constexpr std::int16_t kCompanyExports = 38;
 inline constexpr std::int16_t kCompanyImports = 39;
+// The printer test of the Utilities menu (devices).
+inline constexpr std::int16_t kPrinterTest = 48;
 // The user ended the program (or the logon failed).
 inline constexpr std::int16_t kEnd = 999;
 

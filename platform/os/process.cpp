@@ -97,4 +97,6 @@ RunResult run_program(const std::string& name, const std::vector<std::string>& a
   return result;
 }
 
+long process_id() { return static_cast<long>(::getpid()); }
+
 }  // namespace os

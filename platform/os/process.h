@@ -30,4 +30,7 @@ struct RunResult {
 // ignored here and take their default action in the program.
 RunResult run_program(const std::string& name, const std::vector<std::string>& arguments);
 
+// This process's identifier (work files named after it).
+long process_id();
+
 }  // namespace os

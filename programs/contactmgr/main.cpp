@@ -16,6 +16,7 @@
 #include "core/session/main_loop.h"
 #include "core/session/startup.h"
 #include "core/session/work_area.h"
+#include "devices/output_channel.h"
 #include "platform/terminal/clock.h"
 #include "programs/contactmgr/functions.h"
 #include "platform/terminal/keyboard.h"
@@ -108,6 +109,8 @@ int main(int argc, char** argv) {
 
   core::StartedSession started;
   if (!core::start_session(argv[1], state, file, player, started)) return 0;
+  // Prints go to the session's printer state, which travels in the hand-off file.
+  devices::install_output(state, started.printer_table);
   screen::ui().colours = attributes_of(state.colours);
 
   // A logon that ran out of tries ends the session as a break answered Y does: files closed,

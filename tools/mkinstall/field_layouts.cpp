@@ -177,6 +177,18 @@ const FileLayouts& fixed_code_layouts() {
 }
 }  // namespace
 
+// EMAIL.SYS: the last envelope and the recipients, each a person or a distribution list.
+const FileLayouts& email_layouts() {
+  static const FileLayouts layouts{
+      "EMAIL.SYS",
+      {8, 260, 10, {}},
+      {{"envelope", "********", {}, 260,
+        {{"recipient", 10, 7, K::text, 10, 7}, {"subject", 80, 60}, {"note", 140, 30, K::text, 4, 30}}},
+       {"recipient", "U", {{"id", 7}}, 219,
+        {{"name", 10, 30}, {"address", 40, 38}, {"list", 78, 1}, {"member", 79, 7, K::text, 20, 7}}}}};
+  return layouts;
+}
+
 // Files the programs write, dumped for reading only (they have no source of their own here).
 const FileLayouts& activity_layouts() {
   static const FileLayouts layouts{
@@ -211,6 +223,7 @@ const FileLayouts* layouts_for(std::string_view file_name) {
   if (name == "VOLUME.SYS") return &volume_layouts();
   if (name == "P3.DAT") return &code_layouts();
   if (name == "CODES.SYS") return &fixed_code_layouts();
+  if (name == "EMAIL.SYS") return &email_layouts();
   if (name == "P4.DAT") return &activity_layouts();
   if (name == "BTPARMS.SYS") return &file_parameter_layouts();
   return nullptr;

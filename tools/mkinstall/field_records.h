@@ -82,6 +82,7 @@ struct FileLayouts {
 const FileLayouts& parameter_layouts();  // PARM.SYS
 const FileLayouts& volume_layouts();     // VOLUME.SYS
 const FileLayouts& code_layouts();       // P3.DAT and CODES.SYS
+const FileLayouts& email_layouts();      // EMAIL.SYS
 // The layouts for a file name (DOS style, directory ignored), or nullptr.
 const FileLayouts* layouts_for(std::string_view file_name);
 

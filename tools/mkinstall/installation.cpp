@@ -45,7 +45,7 @@ struct Sources {
   std::vector<FormDef> forms;
   std::vector<Menu> menus;
   std::vector<User> users;
-  std::vector<Record> parameters, volume, fixed_codes, codes;
+  std::vector<Record> parameters, volume, fixed_codes, codes, email;
   Dictionary dictionary;
   DemoSettings demo;
   Collating collating;
@@ -130,6 +130,16 @@ std::string check_demo_codes(const Sources& s) {
   return need('B', s.demo.sources, "source");
 }
 
+// The printer ports of SITE.CFG: LPT1 and LPT2 print to the CUPS default printer until a line
+// names another, LPT3 into a file of the installation.
+constexpr std::string_view kPrinterPortSettings =
+    "# Printer ports: \"lptN cups NAME\" a CUPS printer (raw jobs), \"lptN device PATH\" a device file,\n"
+    "# \"lptN file PATH\" a file each print is added to. A port without a line prints to the CUPS\n"
+    "# default printer.\n"
+    "# lpt1 cups office\n"
+    "# lpt2 device /dev/usb/lp0\n"
+    "lpt3 file LPT3.PRN\n";
+
 std::string load_sources(const BuildOptions& o, Sources& s) {
   std::string bad;
   if (!(bad = load(o, "messages.txt", [&](const Source& src) { return parse_messages(src, s.messages); })).empty()) return bad;
@@ -159,6 +169,8 @@ std::string load_sources(const BuildOptions& o, Sources& s) {
   }
   if (!(bad = load(o, "codes.txt", [&](const Source& src) { return parse_field_records(src, *layouts_for("CODES.SYS"), s.fixed_codes); })).empty())
     return bad;
+  if (!(bad = load(o, "email.txt", [&](const Source& src) { return parse_field_records(src, email_layouts(), s.email); })).empty())
+    return bad;
   if (!(bad = load(o, "demo/codes.txt", [&](const Source& src) { return parse_field_records(src, code_layouts(), s.codes); })).empty())
     return bad;
   if (!(bad = load(o, "demo/dictionary.txt", [&](const Source& src) { return parse_dictionary(src, s.dictionary); })).empty())
@@ -170,7 +182,7 @@ std::string load_sources(const BuildOptions& o, Sources& s) {
   if (!(bad = read_plain(o.data_directory + "/logo.txt", s.logo)).empty()) return bad;
   if (!(bad = read_plain(o.data_directory + "/transfer.cfg", s.transfer)).empty()) return bad;
   s.site = "# Site settings of this installation.\n# users: how many workstations share it; more than 1 is network operation.\nusers " +
-           std::string(o.network ? "8" : "1") + "\n";
+           std::string(o.network ? "8" : "1") + "\n" + std::string(kPrinterPortSettings);
   if (!(bad = check_help_links(s)).empty()) return bad;
   return check_demo_codes(s);
 }
@@ -229,6 +241,7 @@ std::string write_all(Sources& s) {
   write("PARM.SYS", parameter_layouts().shape, s.parameters);
   write("VOLUME.SYS", volume_layouts().shape, s.volume);
   write("CODES.SYS", layouts_for("CODES.SYS")->shape, s.fixed_codes);
+  write("EMAIL.SYS", email_layouts().shape, s.email);
 
   write(db + "DDB.SYS", dictionary_file_shape(), dictionary_records(s.dictionary));
   FileShape contacts{10, static_cast<int>(contact_rec::kMaximum), static_cast<int>(contact_rec::kLength), {}};
