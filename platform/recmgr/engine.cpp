@@ -54,17 +54,14 @@ bool is_get(int op) {
   return (op >= kGetEqual && op <= kGetLast) || op == kGetDirect;
 }
 
-// Opens the file only to look at its first bytes: anything that is not a SQLite database (text,
-// random bytes, an empty file) is answered before SQLite sees it.
-std::int16_t check_header(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return errno == EACCES ? kAccessDenied : kIoError;
+// Looks at the first bytes of the file through the handle's own descriptor: anything that is not a
+// SQLite database (text, random bytes, an empty file) is answered before SQLite sees it.
+std::int16_t check_header(int fd) {
   char head[sizeof kSqliteMagic] = {};
   ssize_t n;
   do {
     n = ::pread(fd, head, sizeof head, 0);
   } while (n < 0 && errno == EINTR);
-  ::close(fd);
   if (n < 0) return kIoError;
   if (n != static_cast<ssize_t>(sizeof head) || std::memcmp(head, kSqliteMagic, sizeof head) != 0) {
     return kNotARecordFile;
@@ -115,7 +112,7 @@ void Engine::abandon() {
   // and its lock descriptors are shared with the parent: close our copies without unlocking.
   for (auto& h : handles_)
     if (h) h->locks.abandon();
-  for (LockFile& l : txn_.kept_locks) l.abandon();
+  for (RecordLockOwner& l : txn_.kept_locks) l.abandon();
 }
 
 std::int16_t Engine::call(std::int16_t op, PositionBlock& pos, Bytes data, std::uint16_t& data_len, Bytes key,
@@ -213,38 +210,34 @@ std::int16_t Engine::open(PositionBlock& pos, Bytes key, std::int16_t mode) {
   }
   // A directory, a device or a pipe is no record file (and a pipe would block SQLite's open).
   if (!S_ISREG(sb.st_mode)) return kNotARecordFile;
-  // A file this process has open was looked at when it was opened; opening it once more here and
-  // closing that descriptor would drop every POSIX lock of the process on it, among them the write
-  // lock of a bulk transaction that has written to it.
-  if (!open_in_process(sb.st_dev, sb.st_ino)) {
-    if (std::int16_t st = check_header(path); st != kOk) return st;
-  }
 
   auto h = std::make_unique<Handle>();
   h->read_only = read_only;
   // The "open" lock comes first, so that no Create can replace the file between here and the
-  // SQLite open below.
-  if (std::int16_t st = h->locks.open_shared(path, read_only); st != kOk) return st;
-  // A Create may have replaced the file between the look above and the lock; it cannot any more,
-  // so the file's identity (which connection it shares) is taken again now.
-  if (::stat(path.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return kFileNotFound;
+  // SQLite open below; the descriptor it is taken on is the file at the path (record_locks.h).
+  if (std::int16_t st = h->locks.open_shared(path); st != kOk) return st;
+  const struct stat& id = h->locks.identity();
+  // A file this process has open was looked at when it was opened.
+  const bool known = open_in_process(id.st_dev, id.st_ino);
+  if (!known) {
+    if (std::int16_t st = check_header(h->locks.fd()); st != kOk) return st;
+  }
 
   for (auto it = stores_.begin(); it != stores_.end();) {
     it = it->second.expired() ? stores_.erase(it) : std::next(it);
   }
   std::shared_ptr<FileStore> store;
-  if (auto it = stores_.find({sb.st_dev, sb.st_ino}); it != stores_.end()) store = it->second.lock();
+  if (auto it = stores_.find({id.st_dev, id.st_ino}); it != stores_.end()) store = it->second.lock();
   if (!store) {
     std::unique_ptr<FileStore> fs;
-    if (std::int16_t st = FileStore::open(path, fs); st != kOk) {
-      // Leave no lock file behind next to a file that turned out not to be ours.
-      if (h->locks.created() && st == kNotARecordFile) ::unlink(LockFile::path_for(path).c_str());
-      return st;
-    }
+    if (std::int16_t st = FileStore::open(path, fs); st != kOk) return st;
     store = std::move(fs);
-    stores_[{sb.st_dev, sb.st_ino}] = store;
+    stores_[{id.st_dev, id.st_ino}] = store;
   }
-  if (!read_only && !store->writable()) return kAccessDenied;
+  if (!read_only && !store->writable()) {
+    retire(std::move(h->locks));
+    return kAccessDenied;
+  }
   h->store = std::move(store);
 
   std::size_t slot = 0;
@@ -270,11 +263,20 @@ std::int16_t Engine::close(Handle& h, PositionBlock& pos) {
     h.release(h.locked_pos);
   }
   // Records written inside a running bulk transaction stay locked until it ends.
-  if (txn_.active && !h.txn_locks.empty()) txn_.kept_locks.push_back(std::move(h.locks));
-  h.locks.close();
+  if (h.txn_locks.empty()) h.locks.unlock_records();
+  retire(std::move(h.locks));
   std::fill_n(pos.begin(), block_rec::kSize, std::uint8_t{0});
   handles_[h.id - 1].reset();
   return kOk;
+}
+
+void Engine::retire(RecordLockOwner&& locks) {
+  // Closing the descriptor would drop the POSIX locks of SQLite's open transaction on the file.
+  if (txn_.active) {
+    txn_.kept_locks.push_back(std::move(locks));
+  } else {
+    locks.close();
+  }
 }
 
 std::int16_t Engine::stat(Handle& h, Bytes data, std::uint16_t& data_len) {

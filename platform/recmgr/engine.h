@@ -33,7 +33,7 @@ struct Handle {
   std::uint32_t id = 0;
   std::uint64_t check = 0;
   std::shared_ptr<FileStore> store;
-  LockFile locks;
+  RecordLockOwner locks;
   bool read_only = false;
 
   // Cursor. key is the key path of the last positioning (-1: none yet); at is the place on it, valid
@@ -59,7 +59,9 @@ struct Transaction {
   bool active = false;
   std::int16_t failed = kOk;  // a write failed inside it: everything was rolled back
   std::vector<std::shared_ptr<FileStore>> joined;
-  std::vector<LockFile> kept_locks;  // of handles closed while it ran
+  // Descriptors of handles closed while it ran, with the locks of the records they wrote in it:
+  // closed when it ends (record_locks.h says why not before).
+  std::vector<RecordLockOwner> kept_locks;
 };
 
 using Bytes = std::span<std::uint8_t>;
@@ -81,6 +83,8 @@ class Engine {
   std::int16_t reset_all();
   std::int16_t join(Handle& h);
   bool open_in_process(dev_t dev, ino_t ino) const;
+  // Closes a handle's descriptor, or keeps it until the bulk transaction ends.
+  void retire(RecordLockOwner&& locks);
   // record_reads.cpp
   std::int16_t get(Handle& h, int op, bool key_only, bool lock, Bytes data, std::uint16_t& data_len,
                    Bytes key, std::int16_t key_number);
@@ -119,6 +123,10 @@ class Engine {
 
 // The process's engine.
 Engine& engine();
+
+// Removes what killed Creates of path left behind ("<path>.new-*" that no Create holds locked, with
+// their journals); file_create.cpp.
+void remove_abandoned_creates(const std::string& path);
 
 // The path in a key buffer: up to its first NUL, or all of it. Empty when there is none.
 std::string path_from_key(Bytes key);

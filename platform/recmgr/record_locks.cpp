@@ -1,9 +1,10 @@
-// Open-file-description locks on the companion lock file (see record_locks.h).
+// Open-file-description locks on the record file (see record_locks.h).
 #include "platform/recmgr/record_locks.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/recmgr/recmgr.h"
 
@@ -11,9 +12,12 @@ namespace recmgr::detail {
 
 namespace {
 
-constexpr off_t kOpenByte = 0;
+constexpr off_t kOpenByte = kLockBase;
+// A Create renames a file into place between our open and our lock this many times in a row
+// before we give up and answer busy.
+constexpr int kOpenAttempts = 8;
 
-// One byte at offset, no wait. Answers 0, or the errno of the failure.
+// A lock on length bytes at offset (0: to the end), no wait. Answers 0, or the errno of the failure.
 int set_lock(int fd, short type, off_t offset, off_t length) {
   struct flock fl {};
   fl.l_type = type;
@@ -27,85 +31,91 @@ int set_lock(int fd, short type, off_t offset, off_t length) {
   return 0;
 }
 
-std::int16_t lock_status(int err) {
-  return (err == EAGAIN || err == EACCES) ? kRecordInUse : kLockError;
+bool busy(int err) { return err == EAGAIN || err == EACCES; }
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+std::int16_t open_errno_status(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR: return kFileNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS: return kAccessDenied;
+    default: return kLockError;
+  }
 }
 
 }  // namespace
 
-LockFile& LockFile::operator=(LockFile&& o) noexcept {
+RecordLockOwner& RecordLockOwner::operator=(RecordLockOwner&& o) noexcept {
   if (this != &o) {
     close();
     fd_ = o.fd_;
     writable_ = o.writable_;
-    created_ = o.created_;
+    identity_ = o.identity_;
     o.fd_ = -1;
   }
   return *this;
 }
 
-std::string LockFile::path_for(const std::string& record_file) { return record_file + ".lck"; }
-
-std::int16_t LockFile::open_file(const std::string& record_file, bool allow_create_failure) {
+std::int16_t RecordLockOwner::open_locked(const std::string& path, bool exclusive) {
   close();
-  const std::string path = path_for(record_file);
-  // 0666 before the umask, like any file the user makes: an office that shares the installation
-  // shares the lock file too.
-  created_ = false;
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) {
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      created_ = true;
-    } else if (errno == EEXIST) {
-      fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);  // another user made it just now
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    bool writable = fd >= 0;
+    if (fd < 0 && !exclusive && (errno == EACCES || errno == EROFS)) {
+      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     }
+    if (fd < 0) return open_errno_status(errno);
+    const int err = set_lock(fd, exclusive ? F_WRLCK : F_RDLCK, kOpenByte, 1);
+    if (err != 0) {
+      ::close(fd);
+      return busy(err) ? kFileInUse : kLockError;
+    }
+    // The path may have been given another file (a Create renamed one into place) between the open
+    // and the lock: the lock would then guard a file nobody reaches any more.
+    struct stat held {}, now {};
+    if (::fstat(fd, &held) != 0) {
+      ::close(fd);
+      return kLockError;
+    }
+    if (::stat(path.c_str(), &now) == 0 && same_file(held, now)) {
+      fd_ = fd;
+      writable_ = writable;
+      identity_ = held;
+      return kOk;
+    }
+    ::close(fd);
   }
-  writable_ = fd >= 0;
-  if (fd < 0 && allow_create_failure) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return allow_create_failure ? kOk : kLockError;
-  fd_ = fd;
-  return kOk;
+  return kFileInUse;
 }
 
-std::int16_t LockFile::open_shared(const std::string& record_file, bool read_only) {
-  std::int16_t st = open_file(record_file, read_only);
-  if (st != kOk || fd_ < 0) return st;
-  int err = set_lock(fd_, F_RDLCK, kOpenByte, 1);
-  if (err != 0) {
-    close();
-    return err == EAGAIN || err == EACCES ? kFileInUse : kLockError;
-  }
-  return kOk;
-}
+std::int16_t RecordLockOwner::open_shared(const std::string& path) { return open_locked(path, false); }
 
-std::int16_t LockFile::open_exclusive(const std::string& record_file) {
-  std::int16_t st = open_file(record_file, false);
-  if (st != kOk) return st;
-  int err = set_lock(fd_, F_WRLCK, kOpenByte, 1);
-  if (err != 0) {
-    close();
-    return err == EAGAIN || err == EACCES ? kFileInUse : kLockError;
-  }
-  return kOk;
-}
+std::int16_t RecordLockOwner::open_exclusive(const std::string& path) { return open_locked(path, true); }
 
-std::int16_t LockFile::lock(std::uint32_t pos) {
+std::int16_t RecordLockOwner::lock(std::uint32_t pos) {
   if (fd_ < 0 || !writable_ || pos == 0) return kLockError;
-  int err = set_lock(fd_, F_WRLCK, static_cast<off_t>(pos), 1);
-  return err == 0 ? std::int16_t{kOk} : lock_status(err);
+  const int err = set_lock(fd_, F_WRLCK, kLockBase + static_cast<off_t>(pos), 1);
+  if (err == 0) return kOk;
+  return busy(err) ? kRecordInUse : kLockError;
 }
 
-void LockFile::unlock(std::uint32_t pos) {
-  if (fd_ >= 0 && pos != 0) set_lock(fd_, F_UNLCK, static_cast<off_t>(pos), 1);
+void RecordLockOwner::unlock(std::uint32_t pos) {
+  if (fd_ >= 0 && pos != 0) set_lock(fd_, F_UNLCK, kLockBase + static_cast<off_t>(pos), 1);
 }
 
-void LockFile::abandon() {
+void RecordLockOwner::unlock_records() {
+  if (fd_ >= 0) set_lock(fd_, F_UNLCK, kOpenByte + 1, 0);
+}
+
+void RecordLockOwner::abandon() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }
 
-void LockFile::close() {
+void RecordLockOwner::close() {
   if (fd_ < 0) return;
   // Unlock explicitly: a forked child may still hold a copy of this descriptor, and the locks of an
   // open file description last until its last descriptor closes.
