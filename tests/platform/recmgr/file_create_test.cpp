@@ -1,12 +1,16 @@
 // Create and Open: bad specifications refused, existing files kept or replaced, paths that are not
 // record files answered 30 (or 12 when missing), and the durability settings of every connection.
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/recmgr/record_locks.h"
 #include "recmgr_fixture.h"
 
 namespace {
@@ -254,6 +258,60 @@ TEST_F(FileCreateTest, TheSpecificationTravelsWithTheFile) {
   EXPECT_EQ(f.get(recmgr::kGetEqual, 1, "STCALIFORNIA  CA      "), recmgr::kKeyNotFound);
   ASSERT_EQ(f.get(recmgr::kGetEqual, 1, "STCALIFORNIA  ca      "), 0);
   EXPECT_EQ(f.key_text(22), "STCalifornia  ca      ");
+}
+
+}  // namespace
+
+namespace {
+
+// The files of a directory whose names begin with prefix.
+std::vector<std::string> names_with(const fs::path& dir, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(prefix, 0) == 0) out.push_back(name);
+  }
+  return out;
+}
+
+// A Create killed half-way leaves its temporary file and journal. Pids come round again quickly in
+// a container: a later process with the same pid must still create the file, and what the dead one
+// left goes; the temporary of a Create still at work (which holds it locked) stays.
+TEST_F(FileCreateTest, LeftoversOfKilledCreatesAreRemovedAndCollideWithNothing) {
+  const std::string p = path("P1.DAT");
+  const std::string busy = p + ".new-1-00000000000000aa";
+  write_file(busy, {});
+  const int busy_fd = ::open(busy.c_str(), O_RDWR);
+  ASSERT_GE(busy_fd, 0);
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = recmgr::detail::kLockBase;
+  fl.l_len = 1;
+  ASSERT_EQ(::fcntl(busy_fd, F_OFD_SETLK, &fl), 0);
+  write_file(p + ".new-999999-0", Buffer(100, 7));  // another dead pid's
+  write_file(path("P2.DAT.new-5-0"), {});           // another file's: not ours to touch
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // What a killed Create of this very pid left, under each name it could have used.
+    const std::string mine = p + ".new-" + std::to_string(::getpid());
+    for (const char* n : {"-0", "-1", "-0-journal"}) write_file(mine + n, Buffer(512, 1));
+    const int st = create(p, good_form());
+    ::_exit(st == 0 ? 0 : 100 + st);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "Create answered " << WEXITSTATUS(status) - 100;
+  EXPECT_EQ(count(p), 0u);
+  EXPECT_EQ(names_with(dir_, "P1.DAT.new-"), std::vector<std::string>{"P1.DAT.new-1-00000000000000aa"});
+  EXPECT_EQ(names_with(dir_, "P2.DAT.new-").size(), 1u);
+  ::close(busy_fd);
+  // Released: the next Create takes it away.
+  ASSERT_EQ(create(p, good_form()), 0);
+  EXPECT_TRUE(names_with(dir_, "P1.DAT.new-").empty());
 }
 
 }  // namespace

@@ -253,4 +253,50 @@ TEST_F(RecordLocksTest, TwoProcessesWritingDifferentRecordsLoseNothing) {
   EXPECT_EQ(parent.rec_text(4, 2), std::to_string(kEach - 1));
 }
 
+// A cleanup that deletes every file beside the record file (a companion lock file, were there
+// one) or puts an empty one in its place must not let a newcomer lock what another process holds,
+// nor replace the file under its users.
+TEST_F(RecordLocksTest, FilesBesideTheRecordFileCannotSplitTheLocks) {
+  File holder;
+  ASSERT_EQ(holder.open(file_), 0);
+  ASSERT_EQ(holder.get(kLockEqual, 0, "0001"), 0);
+
+  File first, late;  // used in the child only
+  start_child({
+      [&] { return first.open(file_); },
+      [&] { return first.get(kLockEqual, 0, "0001"); },
+      [&] { return late.open(file_); },
+      [&] { return late.get(kLockEqual, 0, "0001"); },
+      [&] {
+        int st = late.get(kGetEqual, 0, "0001");
+        return st != 0 ? st : late.update(rec("0001", "late"));
+      },
+      [&] {
+        // With no handle of its own left, only the holder's open stands in the way.
+        first.close();
+        late.close();
+        return create(file_, spec_form(16, {{{1, 4}}}, 0, false));
+      },
+  });
+  EXPECT_EQ(step_child(), 0);
+  EXPECT_EQ(step_child(), recmgr::kRecordInUse);
+  for (const char* beside : {".lck", ".LCK", "-journal"}) {
+    std::error_code ec;
+    fs::remove(file_ + beside, ec);
+  }
+  write_file(file_ + ".lck", {});
+  EXPECT_EQ(step_child(), 0);
+  EXPECT_EQ(step_child(), recmgr::kRecordInUse);
+  EXPECT_EQ(step_child(), recmgr::kRecordInUse);
+  EXPECT_EQ(step_child(), recmgr::kFileInUse);
+  EXPECT_EQ(end_child(), 0);
+
+  ASSERT_EQ(holder.update(rec("0001", "held")), 0);
+  File check;
+  ASSERT_EQ(check.open(file_), 0);
+  for (const char* n : {"0002", "0003"}) EXPECT_EQ(check.get(kGetEqual, 0, n), 0) << n;
+  ASSERT_EQ(check.get(kGetEqual, 0, "0001"), 0);
+  EXPECT_EQ(check.rec_text(4, 4), "held");
+}
+
 }  // namespace
