@@ -10,6 +10,12 @@
 // the process holds on it, SQLite's included: map() must be called while this process holds no SQLite
 // lock on the file (before its connection is opened). The mapping outlives the descriptor.
 // A file shorter than its header is not mapped; the caller then reads the counter through SQLite.
+//
+// A file cut short under the mapping (truncated, or copied onto, which passes through 0 bytes)
+// would make the load fault with SIGBUS. A handler of the process's, installed with the first
+// mapping and passing every other SIGBUS on to the handler that was there before, puts a page of
+// zeros in place of a mapped page that faults and marks the view as cut; read() then answers false
+// for good and the caller reads through SQLite, which answers the damage with a status.
 #pragma once
 
 #include <cstddef>
@@ -28,12 +34,14 @@ class ChangeCounterView {
   // Maps the first page of the file at path; false when that cannot be done.
   bool map(const std::string& path);
   bool mapped() const { return page_ != nullptr; }
-  // The counter as the file holds it now. Only while mapped().
-  std::uint32_t read() const;
+  // The counter as the file holds it now; false when the file has been cut short under the
+  // mapping. Only while mapped().
+  bool read(std::uint32_t& out) const;
 
  private:
   const volatile std::uint8_t* page_ = nullptr;
   std::size_t size_ = 0;
+  int slot_ = -1;  // in the table of mapped pages the SIGBUS handler knows
 };
 
 }  // namespace recmgr::detail

@@ -356,10 +356,7 @@ void FileStore::rollback() {
 
 bool FileStore::change_counter(std::uint32_t& out) {
   // The file change counter: four big-endian bytes at offset 24 of the database header.
-  if (counter_view_.mapped()) {
-    out = counter_view_.read();
-    return true;
-  }
+  if (counter_view_.mapped() && counter_view_.read(out)) return true;
   constexpr int kCounterOffset = 24;
   sqlite3_file* file = nullptr;
   if (api().file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -23,6 +24,12 @@ std::uint32_t counter_in_file(const std::string& path) {
   return (std::uint32_t{b[24]} << 24) | (std::uint32_t{b[25]} << 16) | (std::uint32_t{b[26]} << 8) | b[27];
 }
 
+// The counter through the view; 0xFFFFFFFF when the view says the file was cut short.
+std::uint32_t seen(const ChangeCounterView& view) {
+  std::uint32_t c = 0;
+  return view.read(c) ? c : 0xFFFFFFFFu;
+}
+
 TEST_F(ChangeCounterTest, FollowsEveryCommitOfAnotherConnection) {
   const std::string file = path("C.DB");
   sqlite3* db = nullptr;
@@ -31,11 +38,11 @@ TEST_F(ChangeCounterTest, FollowsEveryCommitOfAnotherConnection) {
   ChangeCounterView view;
   ASSERT_TRUE(view.map(file));
   for (int i = 0; i < 3; ++i) {
-    const std::uint32_t before = view.read();
+    const std::uint32_t before = seen(view);
     EXPECT_EQ(before, counter_in_file(file));
     ASSERT_EQ(sqlite3_exec(db, "INSERT INTO t VALUES (1)", nullptr, nullptr, nullptr), SQLITE_OK);
-    EXPECT_NE(view.read(), before);
-    EXPECT_EQ(view.read(), counter_in_file(file));
+    EXPECT_NE(seen(view), before);
+    EXPECT_EQ(seen(view), counter_in_file(file));
   }
   sqlite3_close(db);
 }
@@ -46,6 +53,28 @@ TEST_F(ChangeCounterTest, ShortOrMissingFilesAreNotMapped) {
   std::ofstream(path("SHORT.DB"), std::ios::binary) << "SQLite format 3";
   EXPECT_FALSE(view.map(path("SHORT.DB")));
   EXPECT_FALSE(view.mapped());
+}
+
+// A file truncated under the mapping would fault on the next look: the view answers false
+// instead, for good, and a view of another file goes on working.
+TEST_F(ChangeCounterTest, AFileCutShortUnderTheMappingIsReportedNotFaulted) {
+  const std::string cut = path("CUT.DB"), kept = path("KEPT.DB");
+  for (const std::string& file : {cut, kept}) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t(x)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  ChangeCounterView a, b;
+  ASSERT_TRUE(a.map(cut));
+  ASSERT_TRUE(b.map(kept));
+  std::uint32_t c = 0;
+  ASSERT_TRUE(a.read(c));
+  ASSERT_EQ(::truncate(cut.c_str(), 0), 0);
+  EXPECT_FALSE(a.read(c));
+  EXPECT_FALSE(a.read(c));
+  ASSERT_TRUE(b.read(c));
+  EXPECT_EQ(c, counter_in_file(kept));
 }
 
 }  // namespace

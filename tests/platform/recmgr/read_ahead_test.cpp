@@ -153,4 +153,28 @@ TEST_F(ReadAheadTest, ChangesBetweenStepsAreSeen) {
   EXPECT_EQ(at(), 22);
 }
 
+// Another process cuts the file short between two steps (truncate, or a copy onto it, which
+// passes through 0 bytes): the walk goes on at most through what it had read before the cut, then
+// answers an I/O error (not the end of the file), whatever length was left.
+TEST_F(ReadAheadTest, AFileCutShortUnderAWalkAnswersAStatus) {
+  const std::string original = file_ + ".orig";
+  fs::copy_file(file_, original);
+  for (const off_t length : {off_t{0}, off_t{1000}, off_t{2048}}) {
+    fs::copy_file(original, file_, fs::copy_options::overwrite_existing);
+    File f;
+    ASSERT_EQ(f.open(file_), 0) << length;
+    ASSERT_EQ(f.get(kGetFirst, 0), 0) << length;
+    ASSERT_EQ(f.get(kGetNext, 0), 0) << length;
+    ASSERT_EQ(in_other_process([&] { return ::truncate(file_.c_str(), length) == 0 ? 0 : 1; }), 0);
+    std::int16_t st = 0;
+    int steps = 0;
+    while ((st = f.get(kGetNext, 0)) == 0) ++steps;
+    EXPECT_EQ(st, recmgr::kIoError) << length;
+    EXPECT_LT(steps, kCount) << length;
+    EXPECT_NE(f.get(kGetFirst, 0), recmgr::kOk) << length;
+    ASSERT_EQ(f.close(), 0);
+    call_without_file(recmgr::kReset);
+  }
+}
+
 }  // namespace
