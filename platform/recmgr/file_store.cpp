@@ -3,6 +3,7 @@
 #include "platform/recmgr/file_store.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -61,9 +62,35 @@ std::int16_t open_status(int rc) {
   return status_from_sqlite(rc);
 }
 
+// The errno SQLite kept for the last failure of one of its files (0 when it has none).
+int last_errno_of(sqlite3_file* file) {
+  int err = 0;
+  if (file == nullptr || file->pMethods == nullptr) return 0;
+  if (file->pMethods->xFileControl(file, SQLITE_FCNTL_LAST_ERRNO, &err) != SQLITE_OK) return 0;
+  return err;
+}
+
+// The status of a failure on connection db. A write past the process's file size limit (RLIMIT_FSIZE,
+// with SIGXFSZ ignored) fails with EFBIG, which SQLite answers as a plain write error: for the user it
+// is a full disk. SQLite's own errno of the connection is often overwritten by then; the one the
+// failing file kept (the database or its journal) is not.
+std::int16_t db_status(sqlite3* db, int rc) {
+  if ((rc & 0xFF) == SQLITE_IOERR && db != nullptr && api().extended_errcode(db) == SQLITE_IOERR_WRITE) {
+    if (api().system_errno(db) == EFBIG) return kDiskFull;
+    sqlite3_file* main = nullptr;
+    sqlite3_file* journal = nullptr;
+    if (api().file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &main) == SQLITE_OK && last_errno_of(main) == EFBIG)
+      return kDiskFull;
+    if (api().file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK &&
+        last_errno_of(journal) == EFBIG)
+      return kDiskFull;
+  }
+  return status_from_sqlite(rc);
+}
+
 int exec_rc(sqlite3* db, const char* sql) { return api().exec(db, sql, nullptr, nullptr, nullptr); }
 
-std::int16_t exec(sqlite3* db, const char* sql) { return status_from_sqlite(exec_rc(db, sql)); }
+std::int16_t exec(sqlite3* db, const char* sql) { return db_status(db, exec_rc(db, sql)); }
 
 // Settings of every connection: rollback journal with full syncs, so that every committed write is
 // on disk when the call returns; nothing stored in the file itself may run code. Answers a SQLite
@@ -238,7 +265,7 @@ std::int16_t FileStore::create(const std::string& path, const FileSpec& given) {
       if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
     api().finalize(ins);
-    st = status_from_sqlite(rc);
+    st = db_status(db, rc);
   }
   if (st == kOk) st = exec(db, "COMMIT");
   if (st != kOk && api().get_autocommit(db) == 0) exec(db, "ROLLBACK");
@@ -257,7 +284,7 @@ std::int16_t FileStore::prepare(const std::string& sql, sqlite3_stmt*& out) {
   if (rc != SQLITE_OK) {
     api().finalize(out);
     out = nullptr;
-    return status_from_sqlite(rc);
+    return db_status(db_, rc);
   }
   return kOk;
 }
@@ -336,7 +363,7 @@ std::int16_t FileStore::run(Global which) {
   if (std::int16_t st = global(which, s); st != kOk) return st;
   Use use(s);
   int rc = use.step();
-  return status_from_sqlite(rc);
+  return db_status(db_, rc);
 }
 
 std::int16_t FileStore::begin(bool immediate) {
@@ -444,7 +471,7 @@ std::int16_t FileStore::fill_batch(int key, bool forward, const KeyBytes& k, std
   const bool counted = change_counter(counter);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
     run(kRollback);
-    return status_from_sqlite(rc);
+    return db_status(db_, rc);
   }
   if ((st = run(kCommit)) != kOk) {
     rollback();
@@ -489,7 +516,7 @@ std::int16_t FileStore::seek(int key, Seek how, const KeyBytes& k, std::int64_t 
   }
   int rc = use.step();
   if (rc == SQLITE_DONE) return how == Seek::kEqual ? kKeyNotFound : kEndOfFile;
-  if (rc != SQLITE_ROW) return status_from_sqlite(rc);
+  if (rc != SQLITE_ROW) return db_status(db_, rc);
   auto* kp = static_cast<const std::uint8_t*>(api().column_blob(s, 0));
   int kn = api().column_bytes(s, 0);
   if (kp == nullptr || kn != static_cast<int>(keys_[key].length)) return kIoError;  // damaged table
@@ -528,7 +555,7 @@ std::int16_t FileStore::read(std::uint32_t pos, int key, KeyEntry& entry, bool& 
   api().bind_int64(s, 1, pos);
   int rc = use.step();
   if (rc == SQLITE_DONE) return kInvalidRecordAddress;
-  if (rc != SQLITE_ROW) return status_from_sqlite(rc);
+  if (rc != SQLITE_ROW) return db_status(db_, rc);
   keep_row(s);
   if (key < 0) return kOk;
   KeyBytes orig;
@@ -559,7 +586,7 @@ std::int16_t FileStore::read_row(std::uint32_t pos, bool& found) {
   api().bind_int64(s, 1, pos);
   int rc = use.step();
   if (rc == SQLITE_DONE) return kOk;
-  if (rc != SQLITE_ROW) return status_from_sqlite(rc);
+  if (rc != SQLITE_ROW) return db_status(db_, rc);
   keep_row(s);
   found = true;
   return kOk;
@@ -584,7 +611,7 @@ std::int16_t FileStore::add_entry(int key, const KeyBytes& k, std::uint32_t pos,
     Use use(s);
     bind_key(s, 1, k);
     int rc = use.step();
-    if (rc != SQLITE_ROW) return status_from_sqlite(rc);
+    if (rc != SQLITE_ROW) return db_status(db_, rc);
     const bool new_value = api().column_type(s, 0) == SQLITE_NULL;
     seq = new_value ? 1 : api().column_int64(s, 0) + 1;
     if (new_value) ++deltas_[1 + key];
@@ -596,7 +623,7 @@ std::int16_t FileStore::add_entry(int key, const KeyBytes& k, std::uint32_t pos,
   bind_key(s, 1, k);
   if (keys_[key].duplicates) api().bind_int64(s, 2, seq);
   api().bind_int64(s, 3, pos);
-  return status_from_sqlite(use.step());
+  return db_status(db_, use.step());
 }
 
 std::int16_t FileStore::remove_entry(int key, const KeyBytes& k, std::uint32_t pos) {
@@ -611,7 +638,7 @@ std::int16_t FileStore::remove_entry(int key, const KeyBytes& k, std::uint32_t p
       bind_key(s, 1, k);
     }
     int rc = use.step();
-    if (rc != SQLITE_DONE) return status_from_sqlite(rc);
+    if (rc != SQLITE_DONE) return db_status(db_, rc);
     // Every record has exactly one entry in each key that indexes it; anything else is damage.
     if (api().changes(db_) != 1) return kIoError;
   }
@@ -627,7 +654,7 @@ std::int16_t FileStore::remove_entry(int key, const KeyBytes& k, std::uint32_t p
     --deltas_[1 + key];  // that was the last record with this value
     return kOk;
   }
-  return status_from_sqlite(rc);
+  return db_status(db_, rc);
 }
 
 std::int16_t FileStore::entry_seq(int key, std::uint32_t pos, std::int64_t& seq, bool& found) {
@@ -648,7 +675,7 @@ std::int16_t FileStore::apply_deltas() {
     api().bind_int64(s, 1, static_cast<sqlite3_int64>(i));
     api().bind_int64(s, 2, deltas_[i]);
     int rc = use.step();
-    if (rc != SQLITE_DONE) result = status_from_sqlite(rc);
+    if (rc != SQLITE_DONE) result = db_status(db_, rc);
   }
   std::fill(deltas_.begin(), deltas_.end(), 0);
   return result;
@@ -665,7 +692,7 @@ std::int16_t FileStore::refuse_taken_keys(Unchanged unchanged) {
     bind_key(s, 1, new_mapped_[i]);
     int rc = use.step();
     if (rc == SQLITE_ROW) return kDuplicateKey;
-    if (rc != SQLITE_DONE) return status_from_sqlite(rc);
+    if (rc != SQLITE_DONE) return db_status(db_, rc);
   }
   return kOk;
 }
@@ -685,7 +712,7 @@ std::int16_t FileStore::insert(bytes::ConstBytes data, int cursor_key, KeyEntry&
     Use use(s);
     bind_data(s, 1, data);
     int rc = use.step();
-    if (rc != SQLITE_DONE) return status_from_sqlite(rc);
+    if (rc != SQLITE_DONE) return db_status(db_, rc);
     sqlite3_int64 rowid = api().last_insert_rowid(db_);
     // Positions are four bytes and never reused: a file that has used them all is full.
     if (rowid <= 0 || rowid > std::numeric_limits<std::uint32_t>::max()) return kDiskFull;
@@ -734,7 +761,7 @@ std::int16_t FileStore::update(std::uint32_t pos, bytes::ConstBytes data, int cu
     api().bind_int64(s, 1, pos);
     bind_data(s, 2, data);
     int rc = use.step();
-    if (rc != SQLITE_DONE) return status_from_sqlite(rc);
+    if (rc != SQLITE_DONE) return db_status(db_, rc);
   }
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     const int key = static_cast<int>(i);
@@ -775,7 +802,7 @@ std::int16_t FileStore::erase(std::uint32_t pos) {
     Use use(s);
     api().bind_int64(s, 1, pos);
     int rc = use.step();
-    if (rc != SQLITE_DONE) return status_from_sqlite(rc);
+    if (rc != SQLITE_DONE) return db_status(db_, rc);
   }
   --deltas_[0];
   return apply_deltas();
@@ -790,7 +817,7 @@ std::int16_t FileStore::counts(std::uint32_t& records, std::vector<std::uint32_t
   for (;;) {
     int rc = use.step();
     if (rc == SQLITE_DONE) return kOk;
-    if (rc != SQLITE_ROW) return status_from_sqlite(rc);
+    if (rc != SQLITE_ROW) return db_status(db_, rc);
     sqlite3_int64 id = api().column_int64(s, 0);
     sqlite3_int64 n = api().column_int64(s, 1);
     auto value = static_cast<std::uint32_t>(std::clamp<sqlite3_int64>(n, 0, 0xFFFFFFFF));

@@ -1,7 +1,12 @@
 // Faults from below: SQLite answers busy, disk full or an I/O error (injected through the seam, or
 // a real busy file held by another connection). Every operation answers a status, and the file
 // keeps exactly its old records, passes SQLite's integrity check and takes writes again afterwards.
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -248,6 +253,37 @@ TEST_F(SqliteFaultsTest, AFileHeldByAnotherWriterIsBusyOnlyPastTheTimeout) {
   sqlite3_close(other);
   ASSERT_EQ(g.get(kGetEqual, 0, "0004"), 0);
   recmgr::detail::set_busy_timeout_ms(recmgr::detail::kDefaultBusyTimeoutMs);
+}
+
+// A process whose file size limit is reached (RLIMIT_FSIZE, with SIGXFSZ ignored so that the
+// write fails rather than the process dying) is as full as a full disk: 18, and the file keeps
+// every record whose insert was answered.
+TEST_F(SqliteFaultsTest, AWritePastTheFileSizeLimitAnswersDiskFull) {
+  struct stat sb {};
+  ASSERT_EQ(::stat(file_.c_str(), &sb), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlim_t limit = static_cast<rlim_t>(sb.st_size) + 16 * 1024;
+    const rlimit rl{limit, limit};
+    if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) ::_exit(101);
+    File f;
+    if (f.open(file_) != 0) ::_exit(102);
+    for (int i = 1000; i < 10000; ++i) {
+      const std::int16_t st = f.insert(rec(std::to_string(i), "Bergen", "filler"));
+      if (st != 0) ::_exit(st);
+    }
+    ::_exit(103);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), recmgr::kDiskFull);
+  EXPECT_EQ(integrity(file_), "ok");
+  File f;
+  ASSERT_EQ(f.open(file_), 0);
+  for (const char* n : {"0001", "0002", "0003"}) EXPECT_EQ(f.get(kGetEqual, 0, n), 0) << n;
 }
 
 }  // namespace
