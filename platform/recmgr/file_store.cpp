@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/recmgr/record_checksum.h"
 #include "platform/recmgr/recmgr.h"
 #include "platform/recmgr/sqlite_seam.h"
 
@@ -206,6 +207,17 @@ std::int16_t FileStore::load() {
   new_null_.resize(n);
   deltas_.assign(n + 1, 0);
 
+  // A file made before records carried checksums has no column for them: one that may be written
+  // is given it now (its records stay unchecked until they are written again or the file is
+  // repaired); one that may only be read is read without.
+  sqlite3_stmt* probe = nullptr;
+  rc = api().prepare_v3(db_, "SELECT sum FROM rec LIMIT 0", -1, 0, &probe, nullptr);
+  api().finalize(probe);
+  if (rc != SQLITE_OK) {
+    has_sum_ = false;
+    if (writable_ && (st = add_sum_column()) != kOk) return st;
+  }
+
   // Preparing a statement of every table shows at once whether the schema is ours.
   sqlite3_stmt* s = nullptr;
   for (Global g : {kReadRec, kReadCounts}) {
@@ -216,6 +228,13 @@ std::int16_t FileStore::load() {
       return schema_status(st);
     }
   }
+  return kOk;
+}
+
+std::int16_t FileStore::add_sum_column() {
+  const int rc = exec_rc(db_, "ALTER TABLE rec ADD COLUMN sum INTEGER");
+  if (rc != SQLITE_OK) return open_status(rc);
+  has_sum_ = true;
   return kOk;
 }
 
@@ -238,7 +257,7 @@ std::int16_t FileStore::create(const std::string& path, const FileSpec& given) {
       "BEGIN IMMEDIATE;"
       "CREATE TABLE meta(name TEXT PRIMARY KEY, value BLOB NOT NULL);"
       "CREATE TABLE counts(id INTEGER PRIMARY KEY, n INTEGER NOT NULL);"
-      "CREATE TABLE rec(pos INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB NOT NULL);";
+      "CREATE TABLE rec(pos INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB NOT NULL, sum INTEGER);";
   for (std::size_t i = 0; i < keys.size(); ++i) {
     const std::string t = table_name(static_cast<int>(i));
     if (keys[i].duplicates) {
@@ -292,9 +311,10 @@ std::int16_t FileStore::prepare(const std::string& sql, sqlite3_stmt*& out) {
 std::int16_t FileStore::global(Global which, sqlite3_stmt*& out) {
   if (global_[which] == nullptr) {
     static constexpr const char* kSql[kGlobalCount] = {
-        "SELECT data FROM rec WHERE pos = ?1",
+        "SELECT data, sum FROM rec WHERE pos = ?1",
         "INSERT INTO rec(data) VALUES(?1)",
-        "UPDATE rec SET data = ?2 WHERE pos = ?1",
+        "UPDATE rec SET data = ?2, sum = ?3 WHERE pos = ?1",
+        "UPDATE rec SET sum = ?2 WHERE pos = ?1",
         "DELETE FROM rec WHERE pos = ?1",
         "SELECT id, n FROM counts",
         "UPDATE counts SET n = n + ?2 WHERE id = ?1",
@@ -303,7 +323,10 @@ std::int16_t FileStore::global(Global which, sqlite3_stmt*& out) {
         "COMMIT",
         "ROLLBACK",
     };
-    if (std::int16_t st = prepare(kSql[which], global_[which]); st != kOk) return st;
+    std::string sql = kSql[which];
+    // A file made before records carried checksums, open for reading only: none to read.
+    if (!has_sum_ && which == kReadRec) sql = "SELECT data, NULL FROM rec WHERE pos = ?1";
+    if (std::int16_t st = prepare(sql, global_[which]); st != kOk) return st;
   }
   out = global_[which];
   return kOk;
@@ -312,8 +335,9 @@ std::int16_t FileStore::global(Global which, sqlite3_stmt*& out) {
 std::string FileStore::per_key_sql(int key, PerKey which) const {
   const bool dup = keys_[key].duplicates;
   const std::string t = table_name(key);
-  const std::string sel = std::string("SELECT ") + (dup ? "t.k, t.seq, t.pos, r.data" : "t.k, 0, t.pos, r.data") +
-                          " FROM " + t + " AS t LEFT JOIN rec AS r ON r.pos = t.pos";
+  const std::string sum = has_sum_ ? "r.sum" : "NULL";
+  const std::string sel = std::string("SELECT ") + (dup ? "t.k, t.seq, t.pos, r.data, " : "t.k, 0, t.pos, r.data, ") +
+                          sum + " FROM " + t + " AS t LEFT JOIN rec AS r ON r.pos = t.pos";
   const std::string up = dup ? " ORDER BY t.k, t.seq LIMIT 1" : " ORDER BY t.k LIMIT 1";
   const std::string down = dup ? " ORDER BY t.k DESC, t.seq DESC LIMIT 1" : " ORDER BY t.k DESC LIMIT 1";
   switch (which) {
@@ -333,9 +357,9 @@ std::string FileStore::per_key_sql(int key, PerKey which) const {
       return sql;
     }
     case kDirect:
-      return dup ? "SELECT r.data, (SELECT t.seq FROM " + t + " AS t WHERE t.pos = r.pos) FROM rec AS r"
-                   " WHERE r.pos = ?1"
-                 : "SELECT r.data, 0 FROM rec AS r WHERE r.pos = ?1";
+      return dup ? "SELECT r.data, (SELECT t.seq FROM " + t + " AS t WHERE t.pos = r.pos), " + sum +
+                       " FROM rec AS r WHERE r.pos = ?1"
+                 : "SELECT r.data, 0, " + sum + " FROM rec AS r WHERE r.pos = ?1";
     case kExists:
       return dup ? "SELECT 1 FROM " + t + " WHERE k = ?1 LIMIT 1" : "SELECT pos FROM " + t + " WHERE k = ?1";
     case kMaxSeq: return "SELECT max(seq) FROM " + t + " WHERE k = ?1";
@@ -452,17 +476,24 @@ std::int16_t FileStore::fill_batch(int key, bool forward, const KeyBytes& k, std
     while (n < wanted && held < kReadAheadBytes && (rc = use.step()) == SQLITE_ROW) {
       auto* kp = static_cast<const std::uint8_t*>(api().column_blob(s, 0));
       const int kn = api().column_bytes(s, 0);
-      if (kp == nullptr || kn != static_cast<int>(keys_[key].length) || api().column_type(s, 3) == SQLITE_NULL) {
-        rc = SQLITE_CORRUPT;  // see seek: a damaged table or a key entry without its record
+      // See seek: a damaged table, a key entry without its record, a damaged record. The batch
+      // ends before it, so that the walk reads every record up to the damage; the step that
+      // reaches it answers the damage.
+      bool damaged = kp == nullptr || kn != static_cast<int>(keys_[key].length) || api().column_type(s, 3) == SQLITE_NULL;
+      KeyEntry& e = batch_.entries[n];
+      if (!damaged) {
+        std::memcpy(e.k.bytes.data(), kp, kn);
+        e.k.size = static_cast<std::uint16_t>(kn);
+        e.seq = api().column_int64(s, 1);
+        e.pos = static_cast<std::uint32_t>(api().column_int64(s, 2));
+        auto* dp = static_cast<const std::uint8_t*>(api().column_blob(s, 3));
+        batch_.rows[n].assign(dp, dp + (dp != nullptr ? api().column_bytes(s, 3) : 0));
+        damaged = check_row(e.pos, batch_.rows[n], s, 4) != kOk || check_entry(key, e.k, batch_.rows[n]) != kOk;
+      }
+      if (damaged) {
+        if (n == 0) rc = SQLITE_CORRUPT;
         break;
       }
-      KeyEntry& e = batch_.entries[n];
-      std::memcpy(e.k.bytes.data(), kp, kn);
-      e.k.size = static_cast<std::uint16_t>(kn);
-      e.seq = api().column_int64(s, 1);
-      e.pos = static_cast<std::uint32_t>(api().column_int64(s, 2));
-      auto* dp = static_cast<const std::uint8_t*>(api().column_blob(s, 3));
-      batch_.rows[n].assign(dp, dp + (dp != nullptr ? api().column_bytes(s, 3) : 0));
       held += batch_.rows[n].size();
       ++n;
     }
@@ -531,7 +562,8 @@ std::int16_t FileStore::seek(int key, Seek how, const KeyBytes& k, std::int64_t 
   auto* dp = static_cast<const std::uint8_t*>(api().column_blob(s, 3));
   row_.assign(dp, dp + (dp != nullptr ? api().column_bytes(s, 3) : 0));
   row_src_ = &row_;
-  return kOk;
+  if (check_row(out.pos, row_, s, 4) != kOk) return kIoError;
+  return check_entry(key, out.k, row_);
 }
 
 std::int16_t FileStore::read(std::uint32_t pos, int key, KeyEntry& entry, bool& indexed, bool read_ahead) {
@@ -557,6 +589,7 @@ std::int16_t FileStore::read(std::uint32_t pos, int key, KeyEntry& entry, bool& 
   if (rc == SQLITE_DONE) return kInvalidRecordAddress;
   if (rc != SQLITE_ROW) return db_status(db_, rc);
   keep_row(s);
+  if (check_row(pos, row_, s, key >= 0 ? 2 : 1) != kOk) return kIoError;
   if (key < 0) return kOk;
   KeyBytes orig;
   extract_key(keys_[key], row_, orig);
@@ -589,6 +622,26 @@ std::int16_t FileStore::read_row(std::uint32_t pos, bool& found) {
   if (rc != SQLITE_ROW) return db_status(db_, rc);
   keep_row(s);
   found = true;
+  // A write never goes over a damaged record: Update and Delete read the old one through here.
+  return check_row(pos, row_, s, 1);
+}
+
+std::int16_t FileStore::check_row(std::uint32_t pos, bytes::ConstBytes row, sqlite3_stmt* s, int sum_column) const {
+  // Every key lies in the fixed part, which every record holds whole.
+  if (spec_.variable_length() ? row.size() < spec_.record_length : row.size() != spec_.record_length) {
+    return kIoError;
+  }
+  // No checksum: written before records carried one, not checked (engine_notes.md).
+  if (api().column_type(s, sum_column) == SQLITE_NULL) return kOk;
+  return api().column_int64(s, sum_column) == record_checksum(pos, row) ? std::int16_t{kOk} : std::int16_t{kIoError};
+}
+
+std::int16_t FileStore::check_entry(int key, const KeyBytes& k, bytes::ConstBytes row) {
+  const KeyLayout& layout = keys_[key];
+  extract_key(layout, row, check_orig_);
+  map_key(layout, collate(), check_orig_.view(), check_mapped_);
+  // An entry must carry the record's own key, and a record that its null key leaves out has none.
+  if (!(check_mapped_ == k) || key_is_null(layout, check_orig_.view())) return kIoError;
   return kOk;
 }
 
@@ -718,6 +771,15 @@ std::int16_t FileStore::insert(bytes::ConstBytes data, int cursor_key, KeyEntry&
     if (rowid <= 0 || rowid > std::numeric_limits<std::uint32_t>::max()) return kDiskFull;
     pos = static_cast<std::uint32_t>(rowid);
   }
+  // The checksum covers the position, which is known only now.
+  if ((st = global(kSetSum, s)) != kOk) return st;
+  {
+    Use use(s);
+    api().bind_int64(s, 1, pos);
+    api().bind_int64(s, 2, record_checksum(pos, data));
+    int rc = use.step();
+    if (rc != SQLITE_DONE) return db_status(db_, rc);
+  }
   ++deltas_[0];
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     if (new_null_[i]) continue;
@@ -760,6 +822,7 @@ std::int16_t FileStore::update(std::uint32_t pos, bytes::ConstBytes data, int cu
     Use use(s);
     api().bind_int64(s, 1, pos);
     bind_data(s, 2, data);
+    api().bind_int64(s, 3, record_checksum(pos, data));
     int rc = use.step();
     if (rc != SQLITE_DONE) return db_status(db_, rc);
   }

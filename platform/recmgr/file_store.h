@@ -141,6 +141,7 @@ class FileStore {
     kReadRec,
     kInsertRec,
     kUpdateRec,
+    kSetSum,
     kDeleteRec,
     kReadCounts,
     kAddCount,
@@ -180,6 +181,13 @@ class FileStore {
   std::int16_t read_row(std::uint32_t pos, bool& found);
   // Copies the record of the statement's current row (column 0) into row_ and makes it the row.
   void keep_row(sqlite3_stmt* s);
+  // kIoError when the record row read at pos is damaged: not of the file's record length, or
+  // not matching the checksum in column sum_column of s (record_checksum.h).
+  std::int16_t check_row(std::uint32_t pos, bytes::ConstBytes row, sqlite3_stmt* s, int sum_column) const;
+  // kIoError when the entry k of key number key is not the key of the record row it leads to.
+  std::int16_t check_entry(int key, const KeyBytes& k, bytes::ConstBytes row);
+  // Gives a file made before records carried checksums the column for them (engine_notes.md).
+  std::int16_t add_sum_column();
   std::int16_t add_entry(int key, const KeyBytes& k, std::uint32_t pos, std::int64_t& seq);
   // 5 when a unique key of the new record (new_mapped_), other than those `unchanged` says stay
   // where they are, is already taken; checked before anything is written.
@@ -193,6 +201,7 @@ class FileStore {
 
   sqlite3* db_ = nullptr;
   bool writable_ = false;
+  bool has_sum_ = true;  // the record table has its checksum column
   FileSpec spec_;
   std::vector<KeyLayout> keys_;
   std::array<sqlite3_stmt*, kGlobalCount> global_{};
@@ -205,6 +214,7 @@ class FileStore {
   // Scratch for writes, kept to avoid allocating on every call.
   std::vector<KeyBytes> old_orig_, old_mapped_, new_orig_, new_mapped_;
   std::vector<bool> old_null_, new_null_;
+  KeyBytes check_orig_, check_mapped_;
   std::vector<std::int64_t> deltas_;  // [0] records, [1 + i] distinct values of key i
 
   struct ReadAheadBatch {
