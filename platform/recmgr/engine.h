@@ -128,6 +128,14 @@ Engine& engine();
 // their journals); file_create.cpp.
 void remove_abandoned_creates(const std::string& path);
 
+// Makes "<path>.new-<pid>-<random>" for a file being built and holds it under the exclusive "open"
+// lock until held is closed; file_create.cpp. Answers kOk or kCreateIoError.
+std::int16_t make_temp(const std::string& path, std::string& tmp, RecordLockOwner& held);
+// Removes a temporary file and its journal.
+void remove_temp(const std::string& tmp);
+// Makes a rename in the directory of path durable.
+void sync_directory(const std::string& path);
+
 // The path in a key buffer: up to its first NUL, or all of it. Empty when there is none.
 std::string path_from_key(Bytes key);
 

@@ -30,11 +30,6 @@ namespace {
 
 constexpr std::string_view kTempMark = ".new-";
 
-void remove_temp(const std::string& tmp) {
-  ::unlink(tmp.c_str());
-  ::unlink((tmp + "-journal").c_str());
-}
-
 std::string directory_of(const std::string& path) {
   const auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -44,14 +39,6 @@ std::string directory_of(const std::string& path) {
 std::string base_name(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Makes the rename itself durable.
-void sync_directory(const std::string& path) {
-  int fd = ::open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 // rename without replacing: renameat2 where the file system has it, else link and unlink.
@@ -73,9 +60,23 @@ std::uint64_t random_word() {
   return word;
 }
 
-// Makes the temporary file and takes its exclusive lock. The pid and 64 random bits keep two
-// Creates apart even when a pid comes round again; a name that is taken, or a file that a
-// cleaner removed between our open and our lock, is answered by trying another name.
+}  // namespace
+
+void remove_temp(const std::string& tmp) {
+  ::unlink(tmp.c_str());
+  ::unlink((tmp + "-journal").c_str());
+}
+
+void sync_directory(const std::string& path) {
+  int fd = ::open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// The pid and 64 random bits keep two Creates apart even when a pid comes round again; a name
+// that is taken, or a file that a cleaner removed between our open and our lock, is answered by
+// trying another name.
 std::int16_t make_temp(const std::string& path, std::string& tmp, RecordLockOwner& held) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     char tail[40];
@@ -92,8 +93,6 @@ std::int16_t make_temp(const std::string& path, std::string& tmp, RecordLockOwne
   }
   return kCreateIoError;
 }
-
-}  // namespace
 
 void remove_abandoned_creates(const std::string& path) {
   const std::string dir = directory_of(path);

@@ -12,7 +12,7 @@ const SqliteApi kReal{
     sqlite3_bind_text,      sqlite3_column_blob,  sqlite3_column_bytes,   sqlite3_column_int64,
     sqlite3_column_type,    sqlite3_column_text,  sqlite3_changes,        sqlite3_last_insert_rowid,
     sqlite3_get_autocommit, sqlite3_extended_errcode, sqlite3_db_readonly, sqlite3_file_control, sqlite3_sql,
-    sqlite3_system_errno,
+    sqlite3_system_errno,   sqlite3_errstr,
 };
 
 SqliteApi g_api = kReal;

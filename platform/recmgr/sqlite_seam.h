@@ -40,6 +40,7 @@ struct SqliteApi {
   int (*file_control)(sqlite3* db, const char* schema, int op, void* arg);
   const char* (*sql)(sqlite3_stmt* stmt);
   int (*system_errno)(sqlite3* db);
+  const char* (*errstr)(int rc);
 };
 
 // The table in use. Tests may change its entries between calls of the engine and must put the

@@ -3,11 +3,13 @@
 //
 //   mkinstall DIR [--network] [--users] [--replace-all] [--data DATA]
 //   mkinstall --dump FILE
+//   mkinstall --check DIR | --repair DIR
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <string_view>
 
+#include "platform/recmgr/file_check.h"
 #include "tools/mkinstall/installation.h"
 
 namespace {
@@ -16,13 +18,16 @@ int usage() {
   std::fputs(
       "usage: mkinstall DIR [--network] [--users] [--replace-all] [--data DATA]\n"
       "       mkinstall --dump FILE\n"
+      "       mkinstall --check DIR | --repair DIR\n"
       "  DIR            the installation to build (made, or updated when it exists)\n"
       "  --network      an installation shared by several workstations\n"
       "  --users        with the demo users and their database access (see README.md)\n"
       "  --replace-all  rebuild everything, databases included; the old installation is kept\n"
       "                 as DIR.previous-N\n"
       "  --data DATA    the source directory (default: data beside the program's source tree)\n"
-      "  --dump FILE    print a built file in its source form\n",
+      "  --dump FILE    print a built file in its source form\n"
+      "  --check DIR    check every record file of the installation; changes nothing\n"
+      "  --repair DIR   check, and rebuild every damaged file (nobody may be working in it)\n",
       stderr);
   return 2;
 }
@@ -35,7 +40,8 @@ int main(int argc, char** argv) {
 #ifdef VENDALO_DATA_DIRECTORY
     options.data_directory = VENDALO_DATA_DIRECTORY;
 #endif
-    std::string dump;
+    std::string dump, check;
+    bool repair = false;
     for (int i = 1; i < argc; ++i) {
       std::string_view a = argv[i];
       if (a == "--network") options.network = true;
@@ -43,8 +49,19 @@ int main(int argc, char** argv) {
       else if (a == "--replace-all") options.replace_all = true;
       else if (a == "--data" && i + 1 < argc) options.data_directory = argv[++i];
       else if (a == "--dump" && i + 1 < argc) dump = argv[++i];
+      else if ((a == "--check" || a == "--repair") && i + 1 < argc && check.empty()) {
+        repair = a == "--repair";
+        check = argv[++i];
+      }
       else if (!a.empty() && a[0] != '-' && options.target.empty()) options.target = std::string(a);
       else return usage();
+    }
+    if (!check.empty()) {
+      if (!options.target.empty() || !dump.empty()) return usage();
+      const recmgr::InstallationReport report = recmgr::check_installation(check, repair);
+      const std::string text = recmgr::describe(report);
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      return report.ok() ? 0 : 1;
     }
     if (!dump.empty()) {
       if (!options.target.empty()) return usage();

@@ -1,0 +1,85 @@
+// Reading a record file whole for the check and the repair, and judging what was read.
+//
+// scan_file reads, in one read transaction of a connection of its own, everything a record file
+// holds: SQLite's integrity check, the specification, every record row with its checksum, every
+// entry of every key table, the stored counts and the highest position ever given. It goes on past
+// what it cannot read, noting where. judge then decides, record by record, what is sound and
+// what is damaged, and lists the findings a person reads (file_check.h); the repair keeps what
+// judge calls sound and sets the rest aside. Internal to platform/recmgr/.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/recmgr/file_check.h"
+#include "platform/recmgr/file_definition.h"
+#include "platform/recmgr/key_codec.h"
+
+struct sqlite3;
+
+namespace recmgr::detail {
+
+struct ScannedRow {
+  std::vector<std::uint8_t> data;
+  bool has_sum = false;
+  std::int64_t sum = 0;
+};
+
+struct ScannedEntry {
+  KeyBytes k;
+  std::int64_t seq = 0;
+  std::uint32_t pos = 0;
+  bool bad_length = false;
+};
+
+struct FileScan {
+  bool ours = true;       // the file is one of our record files
+  bool readable = true;   // its specification could be read, so records and keys could be judged
+  FileSpec spec;
+  std::vector<KeyLayout> keys;
+  std::vector<std::string> integrity;  // SQLite's messages; empty when it says "ok"
+  std::map<std::uint32_t, ScannedRow> rows;
+  std::vector<std::uint32_t> unreadable;  // positions key entries lead to whose row could not be read
+  std::string rows_error;                 // the record table could not be read through
+  std::uint32_t rows_error_after = 0;     // the last position read before that
+  std::vector<std::vector<ScannedEntry>> entries;  // by key
+  std::vector<std::string> entries_error;          // by key
+  std::map<std::int64_t, std::int64_t> counts;     // the counts table
+  bool counts_read = false;
+  std::int64_t sequence = 0;  // the highest position ever given (AUTOINCREMENT's)
+};
+
+// A connection of its own on the record file at path, for scan_file (and, in a repair, for
+// writing). Answers kOk or the engine's status of the failure; db is closed by the caller.
+std::int16_t open_for_scan(const std::string& path, sqlite3*& db);
+
+// Reads the file on db into out. Answers kOk, or kNotARecordFile when the file is not ours.
+std::int16_t scan_file(sqlite3* db, FileScan& out);
+
+enum class RowState : std::uint8_t { kSound, kBadLength, kBadChecksum, kKeyTaken };
+
+struct Verdict {
+  std::map<std::uint32_t, RowState> rows;     // every row read
+  std::map<std::uint32_t, std::string> taken; // kKeyTaken: which key, and whose
+  std::vector<std::uint32_t> missing;         // positions key entries lead to, with no record
+  // The place among duplicates each sound record had, by key and position, where its entry was
+  // sound: the repair keeps the order of duplicates.
+  std::vector<std::map<std::uint32_t, std::int64_t>> seq;
+  std::uint64_t unchecked = 0;
+  std::vector<Finding> findings;
+};
+
+void judge(const FileScan& scan, Verdict& out);
+
+// The report of a scanned and judged file (its findings and figures).
+void fill_report(const FileScan& scan, const Verdict& verdict, FileReport& report);
+
+// The sound row's mapped key on key i, or false when its null key leaves it out.
+bool mapped_key(const FileScan& scan, std::size_t key, const std::vector<std::uint8_t>& data, KeyBytes& out);
+
+// Bytes as hexadecimal digits.
+std::string hex(const std::uint8_t* data, std::size_t n);
+
+}  // namespace recmgr::detail
