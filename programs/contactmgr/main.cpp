@@ -9,6 +9,7 @@
 
 #include "core/session/break_handler.h"
 #include "core/session/handoff_file.h"
+#include "core/menus/menu_frames.h"
 #include "core/menus/menu_processor.h"
 #include "core/session/session_services.h"
 #include "core/macros/key_input.h"
@@ -112,6 +113,10 @@ int main(int argc, char** argv) {
   // Prints go to the session's printer state, which travels in the hand-off file.
   devices::install_output(state, started.printer_table);
   screen::ui().colours = attributes_of(state.colours);
+  // Every run starts on a blank terminal, also the one after a companion program: the frame the
+  // last run left around the menus is drawn again, so that a return looks as the screen did before
+  // leaving. (The menus and the record screens draw everything inside it.)
+  core::draw_full_frame(state);
 
   // A logon that ran out of tries ends the session as a break answered Y does: files closed,
   // hand-off file deleted, status 0. DOS commands are not in this version and say so.

@@ -33,6 +33,24 @@ void reset_selection_text(const std::string& handoff) {
   ::close(fd);
 }
 
+// One line that says which program is missing and how to install it. A line of transfer.cfg
+// names the program for a status ("3 PROGRAM"); a name without a slash is looked for here and
+// along PATH.
+void report_missing(const transfer::Command& companion, int status) {
+  const std::string request(transfer::status_name(status));
+  if (companion.program.empty()) {
+    std::fprintf(stderr,
+                 "transfer: no program for %s (exit status %d) is installed: %s names none; add the line "
+                 "\"%d PROGRAM\" to it. The session goes on.\n",
+                 request.c_str(), status, std::string(transfer::kConfigFile).c_str(), status);
+    return;
+  }
+  std::fprintf(stderr,
+               "transfer: no program for %s (exit status %d) is installed: \"%s\" could not be started; install "
+               "it in this directory or on PATH, or name another in %s (\"%d PROGRAM\"). The session goes on.\n",
+               request.c_str(), status, companion.program.c_str(), std::string(transfer::kConfigFile).c_str(), status);
+}
+
 bool program_request(int status) { return status == 1 || status == 2 || status == 3 || status == 6; }
 
 }  // namespace
@@ -72,8 +90,7 @@ int main(int argc, char** argv) {
       ran = os::run_program(companion.program, companion_args).started;
     }
     if (!ran) {
-      std::fprintf(stderr, "transfer: no program for %s (exit status %d) is installed; the session goes on\n",
-                   std::string(transfer::status_name(status)).c_str(), status);
+      report_missing(companion, status);
       if (program_request(status)) reset_selection_text(handoff);
       // Long enough to be read before contactmgr takes the screen again.
       std::this_thread::sleep_for(std::chrono::seconds(2));

@@ -55,6 +55,24 @@ TEST_F(TransferRun, RunsCompanionsAndStartsContactmgrAgain) {
   const std::string errors = read("errors");
   EXPECT_NE(errors.find("no program for PSWD (exit status 1) is installed"), std::string::npos) << errors;
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  // The line says what to do: transfer.cfg names no program for status 1.
+  EXPECT_NE(errors.find("transfer.cfg names none; add the line \"1 PROGRAM\" to it"), std::string::npos) << errors;
+}
+
+// A companion that transfer.cfg names but that is not there: the line names the program and how
+// to install it.
+TEST_F(TransferRun, AMissingCompanionIsNamed) {
+  core::HandoffImage image = core::make_launcher_image("", "KW000001");
+  std::ofstream("KW000001", std::ios::binary).write(reinterpret_cast<const char*>(image.data()), 2752);
+  write("fake-contactmgr", "#!/bin/sh\nif [ -f again ]; then exit 0; fi; touch again; exit 2\n", true);
+  write("transfer.cfg", "contactmgr ./fake-contactmgr\n2 util-tools\n");
+  EXPECT_EQ(run(TRANSFER_PROGRAM " KW000001 2> errors"), 0);
+  const std::string errors = read("errors");
+  EXPECT_NE(errors.find("no program for UTIL (exit status 2) is installed: \"util-tools\" could not be started; "
+                        "install it in this directory or on PATH, or name another in transfer.cfg (\"2 PROGRAM\")"),
+            std::string::npos)
+      << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 }
 
 TEST_F(TransferRun, ContactmgrMissingIsReported) {
