@@ -70,6 +70,12 @@ int create_handoff_file(const std::string& name, std::string_view tag, int users
   return synced;
 }
 
+std::string missing_installation_file(const std::function<bool(const std::string&)>& exists) {
+  for (std::string_view file : kInstallationFiles)
+    if (!exists(std::string(file))) return std::string(file);
+  return {};
+}
+
 bool mono_screen() { return std::getenv("MONO-SCREEN") != nullptr; }
 
 void draw_logo(terminal::Screen& screen, std::istream& logo, bool mono) {

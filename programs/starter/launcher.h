@@ -41,6 +41,13 @@ int site_users(std::istream& site);
 // the number of users. Answers 0 or the errno; an existing file is never touched.
 int create_handoff_file(const std::string& name, std::string_view tag, int users = 1);
 
+// The system files a session opens at once: a directory without one of them is no installation,
+// and a session started there would end at its first record operation.
+inline constexpr std::string_view kInstallationFiles[] = {"PARM.SYS", "MENU.SYS", "VOLUME.SYS", "MESSAGES.SYS"};
+
+// The first system file the directory lacks (exists answers for a name), or empty when it has them.
+std::string missing_installation_file(const std::function<bool(const std::string&)>& exists);
+
 // Whether MONO-SCREEN is set (to any value).
 bool mono_screen();
 
