@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/session/site_settings.h"
 #include "platform/terminal/screen.h"
 
 namespace launcher {
@@ -28,14 +29,13 @@ namespace launcher {
 inline constexpr std::string_view kTransferProgram = "transfer";
 inline constexpr std::string_view kLogoFile = "LOGO.KW3";
 inline constexpr int kLogoSeconds = 2;
-inline constexpr std::string_view kSiteFile = "SITE.CFG";
+inline constexpr std::string_view kSiteFile = core::kSiteFile;
 
 // A free hand-off file name for process number pid; empty when every candidate is taken.
 std::string handoff_name(long pid, const std::function<bool(const std::string&)>& exists);
 
-// The number of users the site settings give: lines "users N"; blank lines and lines beginning
-// with "#" are comments; 1 when none is given.
-int site_users(std::istream& site);
+// The number of users the site settings give (core/session/site_settings.h).
+using core::site_users;
 
 // Creates the named file with the launcher's image for the tag (the launcher's first argument) and
 // the number of users. Answers 0 or the errno; an existing file is never touched.

@@ -58,8 +58,7 @@ int main(int argc, char** argv) {
   }
   const std::string tag = argc > 1 ? argv[1] : "";
   const std::string name = launcher::handoff_name(static_cast<long>(::getpid()), file_exists);
-  std::ifstream site{std::string(launcher::kSiteFile)};
-  const int users = site ? launcher::site_users(site) : 1;
+  const int users = core::installation_users();
   if (name.empty() || launcher::create_handoff_file(name, tag, users) != 0) return 0;
   if (!show_logo()) {
     ::unlink(name.c_str());

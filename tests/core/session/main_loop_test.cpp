@@ -328,6 +328,7 @@ TEST_F(MainLoopTest, StaleResumeCodeRunsOnceThenTheMenu) {
 }
 
 TEST_F(MainLoopTest, LeavingAndStartingAgainKeepsTheSessionAndThePlayingMacro) {
+  catalogue_record("DEMO      ");
   settings_record("DEMO      ", '4', 'N');
   startup_record("DEMO      ", 1);
   handoff();
