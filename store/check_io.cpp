@@ -16,6 +16,15 @@ namespace {
 ExitFunction exit_function = nullptr;
 std::function<void()> close_other_files;
 
+// The last engine call that failed, and the last open that failed.
+struct Noted {
+  std::int16_t status = 0;
+  int system_error = 0;
+  std::string path;
+};
+Noted last_engine_failure;
+Noted last_failed_open;
+
 constexpr int kErrorRow = 22;
 constexpr int kSystemErrorRow = 23;
 constexpr int kPromptRow = 24;
@@ -26,15 +35,29 @@ const char* error_text(int number) {
   return ::strerrordesc_np(number);
 }
 
-std::string file_name_of(int file_number) {
+std::string file_name_of(int file_number, std::int16_t status) {
   const OpenFileBlock* block = file_block(file_number);
-  if (block == nullptr) return "?";
+  if (block == nullptr) return last_failed_open.status == status && !last_failed_open.path.empty() ? last_failed_open.path : "?";
   return bytes::trimmed(block->path);
 }
 
 bool is_exit_key(std::uint16_t key) { return key == kEscKey || key == 'X' || key == 'x'; }
 
 }  // namespace
+
+void note_engine_result(std::int16_t status, int system_error) {
+  if (status == 0) {
+    last_engine_failure = {};
+    return;
+  }
+  last_engine_failure.status = status;
+  last_engine_failure.system_error = system_error;
+}
+
+void note_failed_open(std::int16_t status, std::string_view path) {
+  last_failed_open.status = status;
+  last_failed_open.path = bytes::trimmed(path);
+}
 
 bool passes_check(std::int16_t status) {
   return status == 0 || status == recmgr::kKeyNotFound || status == recmgr::kEndOfFile ||
@@ -46,11 +69,11 @@ std::int16_t check_io(std::string_view label, int file_number, std::int16_t stat
     errno = 0;
     return status;
   }
-  const int last_error = errno;
+  const int last_error = last_engine_failure.status == status ? last_engine_failure.system_error : 0;
 
   StoreScreen& screen = store_screen();
   screen.clear_rows(kErrorRow, kSystemErrorRow);
-  std::string line = "File Error: " + std::to_string(status) + " on file: " + file_name_of(file_number) +
+  std::string line = "File Error: " + std::to_string(status) + " on file: " + file_name_of(file_number, status) +
                      " on operation: " + std::string(label);
   screen.write_at(kErrorRow, 1, line, StoreTextStyle::message);
   if (const char* text = error_text(last_error)) {

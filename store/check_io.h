@@ -8,6 +8,11 @@
 // or "x", closes every data file, runs the application's hook for its other open files, and ends
 // with exit status 0. There is no retry at this level: busy answers were already retried below.
 //
+// The text names the file by its file number; a failed open has none, so the path of the last open
+// that failed with this very status stands in for it. The system error is shown only when the
+// failing engine call itself ended on one (see note_engine_result): errno left over from some
+// earlier call says nothing about this one.
+//
 // The exit function is replaceable (tests replace it); when it returns, so does check_io, with
 // the status.
 #pragma once
@@ -22,6 +27,11 @@ std::int16_t check_io(std::string_view label, int file_number, std::int16_t stat
 
 // True for the statuses check_io passes back to its caller.
 bool passes_check(std::int16_t status);
+
+// Noted by the record store for check_io's text: every engine call's status with the system error
+// it ended on (0 for none), and every failed open with its path.
+void note_engine_result(std::int16_t status, int system_error);
+void note_failed_open(std::int16_t status, std::string_view path);
 
 using ExitFunction = void (*)(int);
 // nullptr restores the default, std::exit.

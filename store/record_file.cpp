@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/bytes/record_bytes.h"
+#include "store/check_io.h"
 #include "store/file_catalogue.h"
 #include "store/file_parameter_record.h"
 #include "store/file_paths.h"
@@ -227,7 +228,9 @@ std::int16_t init_file_table() {
 std::int16_t open_file(int& file_number, std::string_view path, std::int16_t open_mode) {
   file_number = find_open(path, true);
   if (file_number != 0) return kAlreadyOpen;
-  return open_unopened(file_number, path, open_mode);
+  const std::int16_t status = open_unopened(file_number, path, open_mode);
+  if (status != 0) note_failed_open(status, path);
+  return status;
 }
 
 namespace {

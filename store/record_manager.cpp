@@ -3,27 +3,49 @@
 #include "store/record_manager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstring>
 #include <string>
 
 #include "platform/os/dos_path.h"
+#include "store/check_io.h"
 
 namespace store {
 namespace {
 
 EngineCall engine = &recmgr::call;
 
+// The statuses that stand for a failure of the system underneath (a read or write refused, a path
+// that is not there or not allowed, a full disk), where errno after the call says why. The others
+// come from what a file holds or from the call itself, and the engine may have left errno set by
+// some lookup of its own on the way there.
+bool system_status(std::int16_t status) {
+  switch (status) {
+    case recmgr::kIoError:
+    case recmgr::kFileNotFound:
+    case recmgr::kDiskFull:
+    case recmgr::kCreateIoError:
+    case recmgr::kAccessDenied:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The call made once and then again at once while it answers busy. The data length is an in/out
 // argument, so every attempt starts from the length the caller passed.
 std::int16_t call_with_retry(std::int16_t op, recmgr::PositionBlock& pos, std::span<std::uint8_t> data,
                              std::uint16_t& data_len, std::span<std::uint8_t> key, std::int16_t key_number) {
   const std::uint16_t length_in = data_len;
+  errno = 0;
   std::int16_t status = engine(op, pos, data, data_len, key, key_number);
   for (int retry = 0; status == recmgr::kFileInUse && retry < kBusyRetries; ++retry) {
     data_len = length_in;
+    errno = 0;
     status = engine(op, pos, data, data_len, key, key_number);
   }
+  note_engine_result(status, system_status(status) ? errno : 0);
   return status;
 }
 

@@ -26,6 +26,8 @@ constexpr int kTitleRow = 1;
 constexpr int kCompanyRow = 2;
 constexpr int kDateRow = 1;
 constexpr int kDateColumn = 64;
+constexpr int kUserRow = 23;
+constexpr int kUserColumn = 2;
 constexpr int kUpperCrossRow = 3;
 constexpr int kLowerCrossRow = 21;
 constexpr int kLastColumn = terminal::kScreenColumns - 1;
@@ -79,6 +81,14 @@ std::string date_text() {
 void draw_date() {
   if (screen::ui().cells == nullptr) return;
   screen::ui().cells->write_text(kDateRow, kDateColumn, date_text(), highlight());
+}
+
+void draw_user_line(const SessionState& session) {
+  if (screen::ui().cells == nullptr) return;
+  // As wide as the longest text, so that a shorter one never leaves part of the last behind.
+  std::string shown = "       ";
+  if (std::string_view(session.rep_code).substr(0, 3) != kNoUsers) shown = " (" + session.rep_code.substr(0, 3) + ")";
+  screen::ui().cells->write_text(kUserRow, kUserColumn, shown, normal());
 }
 
 void draw_title_line(const SessionState& session) {

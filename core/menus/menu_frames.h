@@ -14,7 +14,9 @@
 //                  the frame, the item's text centred on row 1, then as the record frame (without
 //                  drawing the outer lines again);
 //   date           the day name's first three letters and the date in the national format at row
-//                  1, column 64.
+//                  1, column 64;
+//   user line      " (%3.3s)" of the logged-on user's rep code at row 23, column 2, or blanks
+//                  there when users are not in use.
 #pragma once
 
 #include <string>
@@ -35,6 +37,7 @@ void draw_title_line(const SessionState& session);
 void draw_record_frame(const SessionState& session, std::string_view title);
 void draw_function_header(const SessionState& session, std::string_view title);
 void draw_date();
+void draw_user_line(const SessionState& session);
 
 // "%3.3s %s" of today's day name and date.
 std::string date_text();

@@ -49,10 +49,16 @@ bool program_installed(std::string_view name) {
   return false;
 }
 
-// After the user or the database may have changed: the path again when either did.
+// After the user or the database may have changed: the path again when either did. Otherwise
+// only the bar: the title line is drawn again after every choice, and its clearing of rows 1 and
+// 2 between columns 18 and 62 takes the middle of the bar with it.
 void rebuild_if_changed(MenuState& m, const std::string& database, const std::string& rep_code, std::int16_t level) {
   const SessionState& s = m.session;
-  if (s.database_name != database || s.rep_code != rep_code || s.access_level != level) rebuild_path(m);
+  if (s.database_name != database || s.rep_code != rep_code || s.access_level != level) {
+    rebuild_path(m);
+  } else if (m.levels[0].open()) {
+    draw_level(m, 0);
+  }
 }
 
 MenuOutcome log_off_and_on(MenuState& m) {
@@ -68,8 +74,9 @@ MenuOutcome log_off_and_on(MenuState& m) {
     screen::message_box(kMsgAlreadyLoggedOnAgain);
   }
   log_entry(m, "Menu Processor");
-  // The logon drew over the boxes: put everything back.
+  // The logon drew over the boxes: put everything back, with the user now logged on.
   draw_title_line(s);
+  draw_user_line(s);
   rebuild_path(m);
   return MenuOutcome::kStay;
 }

@@ -251,10 +251,7 @@ MenuOutcome open_menus(MenuState& m, bool first_entry) {
     }
     draw_date();
   }
-  if (std::string_view(s.rep_code).substr(0, 3) != kNoUsers) {
-    std::string shown = " (" + s.rep_code.substr(0, 3) + ")";
-    ui.cells->write_text(23, 2, shown, ui.colours.on_fill(ui.colours.normal));
-  }
+  draw_user_line(s);
 
   if (s.database_name != kNoDatabase) {
     if (!m.services.select_database(s, s.database_name))

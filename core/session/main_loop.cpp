@@ -152,13 +152,21 @@ std::optional<int> leave_for_companion(Session& s, int selection_code, bool task
   st.keystroke_queue.fill(0);
   if (s.player != nullptr && s.player->playing()) s.player->save_queue(st.keystroke_queue);
   const std::string name = exit_name(st, selection_code, task_step);
+  const int exit_status = exit_status_for(name);
+  // A program that none of the exit statuses names is run by nobody: transfer ends the session on
+  // status 0, so the session ends here, without leaving its file behind.
+  if (exit_status == kExitNormal) {
+    (void)delete_session_file(s.file, st);
+    store::close_all_files();
+    return exit_status;
+  }
   if (const std::uint16_t status = write_session(s.file, st, Departure{task_step, selection_code % kResumeBase});
       status != kHandoffOk) {
     screen::message_box(kMsgHandoffNotWritten, {static_cast<int>(status)});
     return std::nullopt;
   }
   store::close_all_files();
-  return exit_status_for(name);
+  return exit_status;
 }
 
 void end_session(Session& s) {

@@ -374,6 +374,9 @@ InputStatus NcursesDisplay::read_input(std::string& bytes, int timeout_ms) {
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
       char buffer[512];
       const ssize_t n = read(s.input_fd, buffer, sizeof buffer);
+      // Keys typed while the notice covers the screen were typed blind: they are dropped, so
+      // that nothing is chosen on a screen the user cannot see.
+      if (n > 0 && s.too_small) continue;
       if (n > 0) {
         bytes.append(buffer, static_cast<std::size_t>(n));
         return InputStatus::kData;

@@ -7,7 +7,8 @@
 //
 // Input is read straight from the input descriptor as raw bytes (ncurses' own key handling stays
 // off); the key decoder makes keys of them. A terminal smaller than 80 x 25 shows a message asking
-// for a larger window until it is large enough; a larger one shows the screen in its top-left corner.
+// for a larger window until it is large enough, and the keys typed meanwhile are dropped; a larger
+// one shows the screen in its top-left corner.
 // A resize (SIGWINCH) is handled while waiting for input: the terminal is redrawn from the cells it
 // last showed.
 //

@@ -9,6 +9,7 @@
 
 #include "core/session/break_handler.h"
 #include "core/session/handoff_file.h"
+#include "core/menus/menu_frames.h"
 #include "core/menus/menu_processor.h"
 #include "core/session/session_services.h"
 #include "core/macros/key_input.h"
@@ -41,6 +42,14 @@ bool handoff_readable(const char* name) {
   return core::HandoffFile::open(name, file) == core::kHandoffOk && file.read_image(image) == core::kHandoffOk;
 }
 
+// A session that cannot run (no terminal to run it on) ends here, and its hand-off file with it:
+// the file named, when it is the one its own-name field names.
+void discard_handoff(const char* name) {
+  core::HandoffFile file;
+  core::SessionState state;
+  if (core::read_session(name, state, file) == core::kHandoffOk) (void)core::delete_session_file(file, state);
+}
+
 // The terminal, for the ways out that do not come back through main: a fatal record error and a
 // break answered Y. The terminal gets its own state back before the program ends.
 std::unique_ptr<terminal::NcursesDisplay> display;
@@ -65,6 +74,7 @@ int main(int argc, char** argv) {
   display = terminal::NcursesDisplay::open({}, error);
   if (!display) {
     std::fprintf(stderr, "contactmgr: %s\n", error.c_str());
+    discard_handoff(argv[1]);
     return 0;
   }
   terminal::Screen cells;
@@ -94,8 +104,9 @@ int main(int argc, char** argv) {
   context.clock = &clock;
   screen::install(context);
   screen::install_store_output();
-  // A fatal record error closes the data files itself; the hand-off file is ours to close.
-  store::set_close_other_files([&file] { file.close(); });
+  // A fatal record error closes the data files itself and ends the session: the hand-off file is
+  // ours to close and delete.
+  store::set_close_other_files([&file, &state] { (void)core::delete_session_file(file, state); });
   store::set_exit_function(end_program);
   // A terminal that hangs up, SIGTERM or SIGHUP: nobody can answer any more. The data files are
   // closed (user counts and locks released); once the session runs it ends as after a break
@@ -112,6 +123,10 @@ int main(int argc, char** argv) {
   // Prints go to the session's printer state, which travels in the hand-off file.
   devices::install_output(state, started.printer_table);
   screen::ui().colours = attributes_of(state.colours);
+  // Every run starts on a blank terminal, also the one after a companion program: the frame the
+  // last run left around the menus is drawn again, so that a return looks as the screen did before
+  // leaving. (The menus and the record screens draw everything inside it.)
+  core::draw_full_frame(state);
 
   // A logon that ran out of tries ends the session as a break answered Y does: files closed,
   // hand-off file deleted, status 0. DOS commands are not in this version and say so.

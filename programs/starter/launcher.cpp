@@ -32,20 +32,6 @@ std::string handoff_name(long pid, const std::function<bool(const std::string&)>
   return name;
 }
 
-int site_users(std::istream& site) {
-  int users = 1;
-  std::string line;
-  while (std::getline(site, line)) {
-    std::istringstream words(line);
-    std::string word;
-    if (!(words >> word) || word[0] == '#' || word != "users") continue;
-    long n = 0;
-    std::string rest;
-    if ((words >> n) && !(words >> rest) && n >= 1 && n <= core::kMaxUsers) users = static_cast<int>(n);
-  }
-  return users;
-}
-
 int create_handoff_file(const std::string& name, std::string_view tag, int users) {
   const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
@@ -68,6 +54,12 @@ int create_handoff_file(const std::string& name, std::string_view tag, int users
   ::close(fd);
   if (synced != 0) ::unlink(name.c_str());
   return synced;
+}
+
+std::string missing_installation_file(const std::function<bool(const std::string&)>& exists) {
+  for (std::string_view file : kInstallationFiles)
+    if (!exists(std::string(file))) return std::string(file);
+  return {};
 }
 
 bool mono_screen() { return std::getenv("MONO-SCREEN") != nullptr; }

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/session/site_settings.h"
 #include "platform/terminal/screen.h"
 
 namespace launcher {
@@ -28,18 +29,24 @@ namespace launcher {
 inline constexpr std::string_view kTransferProgram = "transfer";
 inline constexpr std::string_view kLogoFile = "LOGO.KW3";
 inline constexpr int kLogoSeconds = 2;
-inline constexpr std::string_view kSiteFile = "SITE.CFG";
+inline constexpr std::string_view kSiteFile = core::kSiteFile;
 
 // A free hand-off file name for process number pid; empty when every candidate is taken.
 std::string handoff_name(long pid, const std::function<bool(const std::string&)>& exists);
 
-// The number of users the site settings give: lines "users N"; blank lines and lines beginning
-// with "#" are comments; 1 when none is given.
-int site_users(std::istream& site);
+// The number of users the site settings give (core/session/site_settings.h).
+using core::site_users;
 
 // Creates the named file with the launcher's image for the tag (the launcher's first argument) and
 // the number of users. Answers 0 or the errno; an existing file is never touched.
 int create_handoff_file(const std::string& name, std::string_view tag, int users = 1);
+
+// The system files a session opens at once: a directory without one of them is no installation,
+// and a session started there would end at its first record operation.
+inline constexpr std::string_view kInstallationFiles[] = {"PARM.SYS", "MENU.SYS", "VOLUME.SYS", "MESSAGES.SYS"};
+
+// The first system file the directory lacks (exists answers for a name), or empty when it has them.
+std::string missing_installation_file(const std::function<bool(const std::string&)>& exists);
 
 // Whether MONO-SCREEN is set (to any value).
 bool mono_screen();

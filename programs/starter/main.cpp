@@ -1,10 +1,13 @@
 // starter: begins a session. Makes the hand-off file, shows the logo for two seconds, and becomes
 // "transfer" with the file's name. Only when "transfer" cannot be started does it come back: the
-// file is deleted again and the status is 0.
+// file is deleted again and the status is 0. A directory that is not an installation gets one line
+// and status 1, before any file is made; a terminal that goes away (or SIGTERM) while the logo shows
+// ends the session there, and the new file goes with it.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -12,6 +15,7 @@
 #include "platform/os/process.h"
 #include "platform/terminal/ncurses_display.h"
 #include "platform/terminal/screen.h"
+#include "platform/terminal/termination.h"
 #include "programs/starter/launcher.h"
 
 namespace {
@@ -21,28 +25,45 @@ bool file_exists(const std::string& name) {
   return ::lstat(name.c_str(), &st) == 0;
 }
 
-void show_logo() {
+bool regular_file(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Answers false when a termination signal came while the logo was shown: the open display takes
+// SIGHUP and SIGTERM for the time it is open.
+bool show_logo() {
   std::ifstream logo{std::string(launcher::kLogoFile)};
-  if (!logo) return;
+  if (!logo) return true;
   std::string error;
   auto display = terminal::NcursesDisplay::open({}, error);
-  if (!display) return;
+  if (!display) return true;
   terminal::Screen screen;
   launcher::draw_logo(screen, logo, launcher::mono_screen());
   display->present(screen);
   std::this_thread::sleep_for(std::chrono::seconds(launcher::kLogoSeconds));
-  // The terminal goes back to its own state before another program takes it over.
+  terminal::TerminationCause cause{};
+  // The display closes after this: the terminal goes back to its own state before another program
+  // takes it over.
+  return !terminal::take_termination_signal(cause);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const std::string missing = launcher::missing_installation_file(regular_file); !missing.empty()) {
+    std::fprintf(stderr, "starter: this directory is not a Vendalo 3 installation (it has no %s); start a session "
+                 "in the installation's directory\n", missing.c_str());
+    return 1;
+  }
   const std::string tag = argc > 1 ? argv[1] : "";
   const std::string name = launcher::handoff_name(static_cast<long>(::getpid()), file_exists);
-  std::ifstream site{std::string(launcher::kSiteFile)};
-  const int users = site ? launcher::site_users(site) : 1;
+  const int users = core::installation_users();
   if (name.empty() || launcher::create_handoff_file(name, tag, users) != 0) return 0;
-  show_logo();
+  if (!show_logo()) {
+    ::unlink(name.c_str());
+    return 0;
+  }
   os::replace_process(std::string(launcher::kTransferProgram), {name});
   ::unlink(name.c_str());
   return 0;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # terminal_demo in a real terminal, as tmux-256color, screen-256color and linux (eight colours,
 # bright as bold): the code page 437 characters arrive as the right UTF-8, attributes as the right
-# colours, keys as the right PC key codes (Ctrl-C among them, as a key and not a signal); a too-small window gets its message and
-# a resize redraws from the cells; a command run from the demo gets the terminal in its ordinary
+# colours, keys as the right PC key codes (Ctrl-C among them, as a key and not a signal); a too-small window gets its message,
+# keys typed meanwhile are dropped, and a resize redraws from the cells; a command run from the demo gets the terminal in its ordinary
 # state and the screen comes back afterwards; Esc twice ends the demo with status 0.
 #
 #   terminal_demo_test.sh PATH-TO-terminal_demo
@@ -104,12 +104,16 @@ check_demo() {
   e2e_resize 60 20
   e2e_wait_for "The terminal is 60 x 20; Vendalo needs at least 80 x 25."
   [ "$(e2e_cursor | cut -d' ' -f3)" = 0 ] || e2e_fail "the cursor shows over the message"
+  # A key typed while the message shows is dropped: only F7, typed afterwards, comes after Enter.
+  e2e_keys F6
+  sleep 0.3
   e2e_resize 80 25
   e2e_wait_for "Vendalo terminal check"
   e2e_wait_gone "Vendalo needs"
   e2e_expect_line 16 "héllo wörl"
   e2e_expect_line 3 "► Marker character"
   expect_cell 12 13 "█" 0x00
+  expect_codes "000D 4100" F7
 
   # A command run from the demo: the screen is the shell's (Enter ends a line again, so cooked
   # mode is back), then the demo's screen returns as it was.

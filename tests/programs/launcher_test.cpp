@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -107,16 +109,51 @@ TEST(Logo, MonoScreenSetEvenWhenEmpty) {
   ::unsetenv("MONO-SCREEN");
 }
 
+// The system files that make the scratch directory an installation for starter.
+void make_installation() {
+  for (std::string_view file : launcher::kInstallationFiles) std::ofstream{std::string(file)};
+}
+
+bool installation_file(const programs_test::fs::path& path) {
+  for (std::string_view file : launcher::kInstallationFiles)
+    if (path.filename() == file) return true;
+  return false;
+}
+
 // With no "transfer" anywhere, starter deletes its new file and ends with 0.
 TEST_F(LauncherFiles, TransferMissingDeletesTheFile) {
+  make_installation();
   EXPECT_EQ(run("PATH=/nonexistent " STARTER_PROGRAM " TAG"), 0);
   for (const auto& entry : programs_test::fs::directory_iterator(".")) {
-    ADD_FAILURE() << "left behind: " << entry.path();
+    if (!installation_file(entry.path())) ADD_FAILURE() << "left behind: " << entry.path();
+  }
+}
+
+// A directory that lacks a system file is no installation: one line naming it, status 1, and no
+// hand-off file made, whether or not "transfer" could be found.
+TEST_F(LauncherFiles, OutsideAnInstallationStarterSaysSo) {
+  write("transfer", "#!/bin/sh\necho started > transfer.args\n", true);
+  for (std::string_view lacking : launcher::kInstallationFiles) {
+    for (std::string_view file : launcher::kInstallationFiles) {
+      if (file == lacking) programs_test::fs::remove(std::string(file));
+      else write(std::string(file), "");
+    }
+    EXPECT_EQ(run("PATH=/nonexistent " STARTER_PROGRAM " 2> errors"), 1) << lacking;
+    const std::string errors = read("errors");
+    EXPECT_NE(errors.find("not a Vendalo 3 installation (it has no " + std::string(lacking) + ")"), std::string::npos)
+        << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    for (const auto& entry : programs_test::fs::directory_iterator(".")) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_FALSE(name.size() == 8 && name.rfind("KW", 0) == 0) << "left behind: " << name;
+      EXPECT_NE(name, "transfer.args") << "transfer was started";
+    }
   }
 }
 
 // With a "transfer" in the current directory, starter becomes it with the file's name.
 TEST_F(LauncherFiles, BecomesTransferWithTheFileName) {
+  make_installation();
   write("transfer", "#!/bin/sh\necho \"$@\" > transfer.args\nexit 7\n", true);
   EXPECT_EQ(run("PATH=/nonexistent " STARTER_PROGRAM), 7);
   std::string name = read("transfer.args");

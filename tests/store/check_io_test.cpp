@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <deque>
+#include <fstream>
 
 #include "store_fixture.h"
 
@@ -83,7 +84,7 @@ TEST_F(CheckIoTest, FileWithoutParametersStopsWithNameAndLabel) {
   EXPECT_EQ(store::check_io("open p9.dat", n, status), status);
   EXPECT_EQ(screen_.events, (std::vector<std::string>{
                                 "clear 22-23",
-                                "22,1 message: File Error: 12 on file: ? on operation: open p9.dat",
+                                "22,1 message: File Error: 12 on file: P9.DAT on operation: open p9.dat",
                                 "24,2 message: Press Esc or X to Exit",
                                 "key", "key", "key",  // only Esc, X or x ends the wait
                             }));
@@ -92,34 +93,75 @@ TEST_F(CheckIoTest, FileWithoutParametersStopsWithNameAndLabel) {
   EXPECT_EQ(store::file_block(3), nullptr);
 }
 
-TEST_F(CheckIoTest, ShowsTheOpenFilesPathAndTheLastSystemError) {
+// An engine whose reads fail as a case says: the status, and errno as the failing call left it.
+std::int16_t failing_status = 0;
+int failing_errno = 0;
+std::int16_t failing_reads(std::int16_t op, recmgr::PositionBlock& pos, std::span<std::uint8_t> data,
+                           std::uint16_t& data_len, std::span<std::uint8_t> key, std::int16_t key_number) {
+  if (op != recmgr::kGetEqual || failing_status == 0) return recmgr::call(op, pos, data, data_len, key, key_number);
+  errno = failing_errno;
+  return failing_status;
+}
+
+// The file's path, and the system error only when the failing call itself ended on one: errno
+// left over from before the call, or set on the way to a status that no system failure gives,
+// says nothing about the operation.
+TEST_F(CheckIoTest, ShowsTheOpenFilesPathAndTheSystemErrorOfTheOperation) {
   fs::create_directory(dir_ / "DATA");
   create("DATA\\P4.DAT", 12, 200, 200);
   int p4 = open("DATA\\P4.DAT");
   struct Case {
-    int error;
+    std::int16_t status;  // of the engine's read; 0: the read succeeds and check_io gets 22
+    int call_errno;       // errno as the read leaves it
+    int stale_errno;      // errno set after the read, before check_io
     std::vector<std::string> rows;
   } cases[] = {
-      {ENOENT,
-       {"22,1 message: File Error: 22 on file: DATA\\P4.DAT on operation: read",
-        "23,1 message: Last I/O Error: 2 No such file or directory"}},
-      {0, {"22,1 message: File Error: 22 on file: DATA\\P4.DAT on operation: read"}},
-      {12345, {"22,1 message: File Error: 22 on file: DATA\\P4.DAT on operation: read"}},
+      {recmgr::kIoError, EIO, 0,
+       {"22,1 message: File Error: 2 on file: DATA\\P4.DAT on operation: read",
+        "23,1 message: Last I/O Error: 5 Input/output error"}},
+      {recmgr::kIoError, 0, ENOENT, {"22,1 message: File Error: 2 on file: DATA\\P4.DAT on operation: read"}},
+      {recmgr::kNotARecordFile, ENOENT, 0,
+       {"22,1 message: File Error: 30 on file: DATA\\P4.DAT on operation: read"}},
+      {0, 0, ENOENT, {"22,1 message: File Error: 22 on file: DATA\\P4.DAT on operation: read"}},
   };
+  store::set_engine_call(failing_reads);
   for (const auto& c : cases) {
     screen_.events.clear();
     screen_.keys = {'X'};
-    errno = c.error;
+    failing_status = c.status;
+    failing_errno = c.call_errno;
+    std::vector<std::uint8_t> buffer(200);
+    std::int16_t status = store::read_record(p4, "KEY", buffer);
+    if (c.status == 0) status = recmgr::kDataBufferTooShort;
+    errno = c.stale_errno;
     // The exit function returns here, so the files stay closed only until the next case.
-    EXPECT_EQ(store::check_io("read", p4, recmgr::kDataBufferTooShort), recmgr::kDataBufferTooShort);
+    EXPECT_EQ(store::check_io("read", p4, status), status);
     std::vector<std::string> rows;
     for (const auto& e : screen_.events)
       if (e.rfind("22,", 0) == 0 || e.rfind("23,", 0) == 0) rows.push_back(e);
-    EXPECT_EQ(rows, c.rows) << c.error;
+    EXPECT_EQ(rows, c.rows) << c.status;
+    failing_status = 0;
     ASSERT_EQ(store::init_file_table(), 0);
     p4 = open("DATA\\P4.DAT");
   }
-  EXPECT_EQ(exits.size(), 3u);
+  store::set_engine_call(nullptr);
+  EXPECT_EQ(exits.size(), 4u);
+}
+
+// A damaged file (random bytes): the open fails and no file number names it, yet the report does,
+// without a system error, since none happened.
+TEST_F(CheckIoTest, ADamagedFileIsNamedWhenItsOpenFails) {
+  create("P2.DAT", 10, 300, 300);
+  std::ofstream(dir_ / "P2.DAT", std::ios::binary | std::ios::trunc) << std::string(2048, '\x5a');
+  int n = 0;
+  const std::int16_t status = store::open_file(n, "P2.DAT", recmgr::kOpenReadOnly);
+  ASSERT_EQ(status, recmgr::kNotARecordFile);
+  errno = ENOENT;
+  screen_.keys = {'X'};
+  EXPECT_EQ(store::check_io("open p2", n, status), status);
+  EXPECT_EQ(screen_.events, (std::vector<std::string>{"clear 22-23",
+                                                      "22,1 message: File Error: 30 on file: P2.DAT on operation: open p2",
+                                                      "24,2 message: Press Esc or X to Exit", "key"}));
 }
 
 TEST_F(CheckIoTest, FatalStatusesFromTheLayer) {

@@ -85,8 +85,10 @@ class RecordingServices : public core::MenuServices {
   int logged_on_elsewhere = 0;  // how many "Logon" entries find the user logged on elsewhere
   bool select_result = true;
 
-  core::LogonResult log_on(core::SessionState&) override {
+  std::string logon_rep_code;  // when set, the user a logon logs on
+  core::LogonResult log_on(core::SessionState& s) override {
     calls.push_back("logon");
+    if (!logon_rep_code.empty()) s.rep_code = logon_rep_code;
     return logon_result;
   }
   core::LogResult write_log(core::SessionState&, std::string_view status) override {
@@ -105,8 +107,10 @@ class RecordingServices : public core::MenuServices {
     calls.push_back("select " + std::string(name));
     return select_result;
   }
-  void choose_database(core::SessionState&, bool by_list) override {
+  // As the real choice does, whatever is chosen: the title line drawn again.
+  void choose_database(core::SessionState& s, bool by_list) override {
     calls.push_back(by_list ? "choose list" : "choose name");
+    core::draw_title_line(s);
   }
   // How many of the next lock checks find the database locked. Such a check does what the real one
   // does to the session and the screen: no database, the default company, and row 2 written over.

@@ -51,3 +51,23 @@ TEST_F(MenuInstallationTest, WalkTheBarAndPullDownsThenQuit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Utilities are guarded by the level of their own menu: a user below 20 gets no box, a user of 20
+// gets it.
+TEST_F(MenuInstallationTest, UtilitiesOpenOnlyFromLevelTwenty) {
+  struct Case {
+    std::int16_t level;
+    bool opens;
+  };
+  for (const Case c : {Case{5, false}, Case{19, false}, Case{20, true}, Case{96, true}}) {
+    session.access_level = c.level;
+    words(0, -1, -1, -1);
+    keys({k::kRight, k::kRight, k::kRight});
+    ASSERT_EQ(run(), -1);
+    EXPECT_EQ(kit_->row(4).find("Database Set-up") != std::string::npos, c.opens) << "level " << c.level << "\n" << kit_->row(4);
+  }
+}
+
+}  // namespace

@@ -401,6 +401,48 @@ TEST_F(MenuProcessorTest, LogOffAndOnAgainUntilTheLogAcceptsTheLogon) {
   EXPECT_EQ(session.selection_code, 999);
 }
 
+// Row 23 names whoever is logged on, at once: after F3 and after code 25, in single-user and in
+// network operation.
+TEST_F(MenuProcessorTest, TheUserLineFollowsALogOnAgain) {
+  menu("MAIN", {{"Contacts", "*13"}, {"Again", "*25"}});
+  struct Case {
+    std::uint16_t users;
+    std::initializer_list<terminal::Key> keys;
+  };
+  const Case cases[] = {{1, {k::kF3}}, {2, {k::kF3}}, {2, {k::kRight, k::kEnter}}};
+  for (const Case& c : cases) {
+    session.number_of_users = c.users;
+    session.rep_code = "SUP ";
+    services.logon_rep_code = "TLW ";
+    words(0, -1, -1, -1);
+    keys(c.keys);
+    ASSERT_EQ(run(), -1);
+    EXPECT_EQ(kit_->text(23, 2, 7), " (TLW) ") << c.users << " users";
+    // A logon into an installation without users clears the line.
+    session.rep_code = "TLW ";
+    services.logon_rep_code = "NNN ";
+    keys(c.keys);
+    ASSERT_EQ(run(), -1);
+    EXPECT_EQ(kit_->text(23, 2, 7), "       ") << c.users << " users";
+  }
+}
+
+// Choosing the database that is open already changes nothing, and the bar stays whole although
+// the title line was drawn again over the middle of row 2.
+TEST_F(MenuProcessorTest, ChoosingTheOpenDatabaseKeepsTheBar) {
+  menu("MAIN", {{"File", "^FILE"}, {"Output", "*14"}, {"Codes", "*11"}, {"Utilities", "*3"},
+                {"Network", "*28"}});
+  menu("FILE", numbered_items(3));
+  const std::string bar = " File  Output  Codes  Utilities  Network ";
+  for (terminal::Key key : {k::kF7, terminal::function_key(7, terminal::Shift::kAlt)}) {
+    words(1, -1, -1, -1);
+    keys({key});
+    ASSERT_EQ(run(), -1);
+    EXPECT_EQ(kit_->text(2, 2, static_cast<int>(bar.size())), bar) << terminal::key_name(key);
+    EXPECT_EQ(kit_->attr(2, 9), reversed()) << terminal::key_name(key);
+  }
+}
+
 TEST_F(MenuProcessorTest, LockedDatabaseIsReportedWhenTheMenusOpen) {
   menu("MAIN", {{"Contacts", "*13"}});
   message(348, "Database locked");

@@ -156,9 +156,19 @@ INSTANTIATE_TEST_SUITE_P(
         Departure{"Code35", 35, "", 3, "SYSTEM     ", std::string("135\0", 4)},
         Departure{"ProgramItemLowerCasePswd", 24, "pswd         1", 1, "pswd       ", std::string("  1\0", 4)},
         Departure{"ProgramItemUtil", 24, "UTILS        2", 2, "UTILS      ", std::string("  2\0", 4)},
-        Departure{"ProgramItemTmkw", 24, "tmkwSCRIPT  12", 6, "tmkwSCRIPT ", std::string(" 12\0", 4)},
-        Departure{"ProgramItemNamedByNoStatus", 24, "NOTEPAD      3", 0, "NOTEPAD    ", std::string("  3\0", 4)}),
+        Departure{"ProgramItemTmkw", 24, "tmkwSCRIPT  12", 6, "tmkwSCRIPT ", std::string(" 12\0", 4)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A program that no exit status names ends the session with status 0, on which transfer ends too:
+// nobody would read the file, so it goes, and the "STARTUP" record is not written.
+TEST_F(MainLoopTest, AProgramNamedByNoStatusEndsTheSessionWithItsFile) {
+  handoff();
+  functions.menus = {{24, "NOTEPAD      3"}};
+  EXPECT_EQ(run(), core::kExitNormal);
+  EXPECT_FALSE(fs::exists("KW000001")) << "the hand-off file is left behind";
+  EXPECT_FALSE(startup_written());
+  EXPECT_EQ(functions.log, std::vector<std::string>{"menu first"});
+}
 
 TEST_F(MainLoopTest, NetworkCodesAndEmptyCodesDoNothingThenTheNormalEnd) {
   handoff();
@@ -318,6 +328,7 @@ TEST_F(MainLoopTest, StaleResumeCodeRunsOnceThenTheMenu) {
 }
 
 TEST_F(MainLoopTest, LeavingAndStartingAgainKeepsTheSessionAndThePlayingMacro) {
+  catalogue_record("DEMO      ");
   settings_record("DEMO      ", '4', 'N');
   startup_record("DEMO      ", 1);
   handoff();

@@ -15,6 +15,7 @@
 
 #include "core/session/handoff_file.h"
 #include "layouts/system_files_layout.h"
+#include "layouts/volume_records.h"
 #include "screen/output/messages.h"
 #include "tests/screen/output/screen_test_kit.h"
 #include "tests/store/store_fixture.h"
@@ -104,6 +105,24 @@ class SessionFixture : public store_test::StoreFixture {
     rec[v::level_digit.offset] = static_cast<std::uint8_t>(level);
     std::memcpy(rec.data() + v::database_flags.offset, "YNxYNNNNNY", 10);
     rec[v::company_database.offset] = static_cast<std::uint8_t>(company);
+    put("VOLUME.SYS", rec);
+  }
+
+  // The catalogue entry that makes a database one of VOLUME.SYS.
+  void catalogue_record(std::string_view database) {
+    std::string key = "00" + std::string(database);
+    key.resize(12, ' ');
+    put("VOLUME.SYS", record_of(100, key));
+  }
+
+  // The access record of a database listing one user at a level.
+  void access_record(std::string_view database, std::string_view rep, std::int16_t level) {
+    namespace a = core::access_rec;
+    std::string key = "08" + std::string(database);
+    key.resize(12, ' ');
+    Record rec = record_of(a::kFirstEntry + 10 * a::kEntrySize, key);
+    std::memcpy(rec.data() + a::kFirstEntry, rep.data(), std::min<std::size_t>(rep.size(), 3));
+    bytes::put_i16(rec, a::kFirstEntry + a::kLevel, level);
     put("VOLUME.SYS", rec);
   }
 

@@ -6,6 +6,8 @@
 
 #include "output_fixture.h"
 #include "store/check_io.h"
+#include "store/record_file.h"
+#include "store/record_manager.h"
 
 namespace {
 
@@ -63,11 +65,23 @@ TEST_F(StoreOutputTest, AFatalErrorIsShownAtRows22To24UntilEscOrX) {
   EXPECT_EQ(store::file_block(file), nullptr);  // every file was closed
 }
 
-TEST_F(StoreOutputTest, TheLastSystemErrorIsShownOnRow23) {
-  kit().keys.push(terminal::kEsc);
+// Opens answer as if the disk had refused them: the status and errno the engine leaves.
+std::int16_t refused_opens(std::int16_t op, recmgr::PositionBlock& pos, std::span<std::uint8_t> data,
+                           std::uint16_t& data_len, std::span<std::uint8_t> key, std::int16_t key_number) {
+  if (op != recmgr::kOpen) return recmgr::call(op, pos, data, data_len, key, key_number);
   errno = ENOENT;
-  store::check_io("open p1.dat", 0, 12);
-  EXPECT_EQ(kit().row(22), " File Error: 12 on file: ? on operation: open p1.dat");
+  return recmgr::kFileNotFound;
+}
+
+TEST_F(StoreOutputTest, TheSystemErrorOfTheOperationIsShownOnRow23) {
+  store::set_engine_call(refused_opens);
+  int file = 0;
+  const std::int16_t status = store::open_file(file, "P1.DAT", recmgr::kOpenNormal);
+  store::set_engine_call(nullptr);
+  ASSERT_EQ(status, recmgr::kFileNotFound);
+  kit().keys.push(terminal::kEsc);
+  store::check_io("open p1.dat", file, status);
+  EXPECT_EQ(kit().row(22), " File Error: 12 on file: P1.DAT on operation: open p1.dat");
   EXPECT_EQ(kit().row(23).rfind(" Last I/O Error: 2 ", 0), 0u) << kit().row(23);
 }
 
