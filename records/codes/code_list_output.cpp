@@ -7,11 +7,14 @@
 #include "screen/output/messages.h"
 #include "screen/output/regions.h"
 #include "screen/output/screen_context.h"
+#include "screen/output/wait_key.h"
 
 namespace records {
 namespace {
 
 constexpr int kFirstRow = 1;
+constexpr int kWaitRow = 22;
+constexpr int kMsgMorePages = 18;
 constexpr int kLastColumn = 79;
 
 CodeListDestination& destination() {
@@ -52,13 +55,21 @@ ScreenCodeListOutput::ScreenCodeListOutput() : saved_(std::make_unique<Saved>())
 
 ScreenCodeListOutput::~ScreenCodeListOutput() { close(); }
 
-void ScreenCodeListOutput::wait() {
-  const terminal::Key key = screen::message_box(screen::kMsgPressAKey);
-  if (key == terminal::kEsc) stopped_ = true;
+// Between pages message 18 (Esc stops the list); after the last page a key of message 0 on row
+// 22, which the screen then goes back from.
+void ScreenCodeListOutput::wait(bool last) {
+  if (!last) {
+    if (screen::message_box(kMsgMorePages) == terminal::kEsc) stopped_ = true;
+    return;
+  }
+  const screen::Attributes& c = screen::ui().colours;
+  screen::ui().cells->clear({kWaitRow, 0, 2, terminal::kScreenColumns}, c.fill());
+  const int length = screen::show_message_at(kWaitRow, 2, c.on_fill(c.message), screen::kMsgPressAKey);
+  (void)screen::wait_key(kWaitRow, std::min(2 + length, terminal::kScreenColumns - 1));
 }
 
 void ScreenCodeListOutput::end_page() {
-  if (row_ > 0 && !stopped_) wait();
+  if (row_ > 0 && !stopped_) wait(false);
   terminal::Screen& cells = *screen::ui().cells;
   cells.clear({kFirstRow, 0, kScreenPageLines, terminal::kScreenColumns}, screen::ui().colours.fill());
   row_ = 0;
@@ -75,7 +86,7 @@ void ScreenCodeListOutput::write_line(std::string_view line) {
 void ScreenCodeListOutput::close() {
   if (closed_) return;
   closed_ = true;
-  if (row_ > 0 && !stopped_) wait();
+  if (row_ > 0 && !stopped_) wait(true);
   screen::restore_region(saved_->region);
 }
 

@@ -47,8 +47,9 @@ class FileCodeListOutput final : public CodeListOutput {
   std::FILE* file_ = nullptr;
 };
 
-// Rows 1 to 20 of the screen, which is saved first and put back by close(); at the end of a page,
-// and at the end of the list, a key is awaited; Esc there stops the list.
+// Rows 1 to 20 of the screen, which is saved first and put back by close(). Between pages message
+// 18 waits for a key (Esc stops the list); after the last page a key is awaited before the screen
+// comes back.
 class ScreenCodeListOutput final : public CodeListOutput {
  public:
   ScreenCodeListOutput();
@@ -60,7 +61,7 @@ class ScreenCodeListOutput final : public CodeListOutput {
   void close() override;
 
  private:
-  void wait();
+  void wait(bool last);
   struct Saved;
   std::unique_ptr<Saved> saved_;
   int row_ = 0;
