@@ -141,6 +141,10 @@ bool CodeScreen::enter_code() {
     screen::reset_values(1, screen::kToLastField, pointers_);
     bytes::put_u16(record_, code_file::kLengthWord, static_cast<std::uint16_t>(table_.record_length));
   }
+  // A record too short for its table (from an older or damaged file) is kept whole at its table's
+  // length, so that what is typed into its fields is saved with it.
+  if (existed_ && bytes::record_length_word(record_) < table_.record_length)
+    bytes::put_u16(record_, code_file::kLengthWord, static_cast<std::uint16_t>(table_.record_length));
   if (is_country()) bytes::put_u16(record_, code_file::kLengthWord, static_cast<std::uint16_t>(country_rec::kLength));
   const auto block = bytes::raw_text(record_, country_rec::address_block);
   block_read_.assign(block.begin(), block.end());
