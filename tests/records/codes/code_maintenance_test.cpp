@@ -177,8 +177,8 @@ TEST_F(CodeMaintenanceTest, F7OnAnAddressLineAddsTheChosenFieldWhenItFits) {
   keys().push({kEsc, kEsc});
   maintain_codes(database, kCountries);
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0], "                          [32] [33] [34] [35][22]__"  // in entry: its free places shown);
-  EXPECT_EQ(seen[1], seen[0]);
+  EXPECT_EQ(seen[0], "                          [32] [33] [34] [35][22]__");
+  EXPECT_EQ(seen[1], seen[0]);  // the line in entry shows its free places as "_"
   // Esc cleared without saving.
   EXPECT_EQ(template_line("US", 0), "[32] [33] [34] [35]");
 }
