@@ -64,20 +64,30 @@ class CodesFixture : public ::testing::Test {
     EXPECT_EQ(store::open_file(n, path, recmgr::kOpenNormal), 0) << path;
     return n;
   }
+  // The code file, opened here unless the test has it open already (then it stays open).
+  int code_file_number(bool& opened_here) {
+    int n = 0;
+    const std::int16_t status = store::open_file(n, "DEMO\\P3.DAT", recmgr::kOpenNormal);
+    EXPECT_TRUE(status == 0 || status == store::kAlreadyOpen) << status;
+    opened_here = status == 0;
+    return n;
+  }
   // The code record of key, or nothing.
   std::optional<std::vector<std::uint8_t>> code_record(char prefix, const std::string& code) {
-    const int n = open("DEMO\\P3.DAT");
+    bool mine = false;
+    const int n = code_file_number(mine);
     std::vector<std::uint8_t> rec(records::code_file::kBufferSize, 0);
     const std::string key = store::blank_padded_key(n, std::string(1, prefix) + code);
     const std::int16_t status = store::read_record(n, key, rec);
-    store::close_file(n);
+    if (mine) store::close_file(n);
     if (status != 0) return std::nullopt;
     return rec;
   }
   void put_code_record(const std::vector<std::uint8_t>& rec) {
-    const int n = open("DEMO\\P3.DAT");
+    bool mine = false;
+    const int n = code_file_number(mine);
     EXPECT_EQ(store::write_record(n, bytes::raw_text(rec, records::code_file::key), rec), 0);
-    store::close_file(n);
+    if (mine) store::close_file(n);
   }
 
   records::CodeDatabase database;
