@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "layouts/code_file_layout.h"
+#include "platform/bytes/text.h"
 #include "screen/editor/date_rules.h"
 #include "screen/output/field_formats.h"
 #include "store/record_file.h"
@@ -37,20 +38,9 @@ std::string_view c_string(bytes::ConstBytes value) {
   return s;
 }
 
-void trim_right(std::string& s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-}
-
-void trim_left(std::string& s) { s.erase(0, std::min(s.find_first_not_of(' '), s.size())); }
-
-std::string trimmed_left(std::string s) {
-  trim_left(s);
-  return s;
-}
-
-bool all_blank(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\0'; });
-}
+void trim_right(std::string& s) { s = bytes::trimmed(s); }
+void trim_left(std::string& s) { s = std::string(bytes::without_leading_blanks(s)); }
+std::string trimmed_left(const std::string& s) { return std::string(bytes::without_leading_blanks(s)); }
 
 std::string format(const char* f, auto... args) {
   char buffer[64];
@@ -74,7 +64,7 @@ bool parse_date(std::string_view stored, screen::Date& date) {
 }
 
 std::string date_text(std::string_view stored, char letter, const screen::NationalSettings& settings) {
-  if (all_blank(stored)) return {};
+  if (bytes::blank_or_nul(stored)) return {};
   screen::Date d;
   const bool real = parse_date(stored, d);
   switch (letter) {
@@ -139,7 +129,7 @@ std::string reference_text(const ReportField& field, bytes::ConstBytes value, ch
       out = value.empty() ? std::string() : screen::show_phone(as_text(value), settings);
       break;
     case FieldType::time:
-      if (!all_blank(c_string(value))) {
+      if (!bytes::blank_or_nul(c_string(value))) {
         std::string_view t = c_string(value);
         out = std::string(t.substr(0, std::min<std::size_t>(2, t.size()))) + ":" +
               std::string(t.substr(std::min<std::size_t>(2, t.size()), 2));
@@ -190,8 +180,7 @@ std::string AddressBlockBuilder::description(char prefix, bytes::ConstBytes code
 }
 
 std::string AddressBlockBuilder::reference_value(const Context& c, std::string_view reference, bool& squeeze) {
-  std::string ref(reference);
-  for (char& ch : ref) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  const std::string ref = bytes::upper(reference);
   std::size_t i = ref.find_first_not_of(' ');
   int number = 0;
   for (; i < ref.size() && std::isdigit(static_cast<unsigned char>(ref[i])) && number < 10000; ++i)
@@ -233,7 +222,7 @@ std::string AddressBlockBuilder::reference_value(const Context& c, std::string_v
 }
 
 std::string AddressBlockBuilder::build_line(const Context& c, std::string_view line) {
-  if (all_blank(line)) return {};
+  if (bytes::blank_or_nul(line)) return {};
   std::string out;
   bool squeeze = false;
   for (std::size_t i = 0; i < line.size(); ++i) {
@@ -261,7 +250,7 @@ std::string AddressBlockBuilder::build_line(const Context& c, std::string_view l
     std::size_t from = 0;
     if (c.company) {
       from = 1;
-    } else if (!all_blank(out)) {
+    } else if (!bytes::blank_or_nul(out)) {
       trim_left(out);
       from = std::min(out.find(' '), out.size());
     }
@@ -285,7 +274,7 @@ namespace {
 // The country code at the offset of the record: 2 characters, "US" when blank.
 std::string country_code(bytes::ConstBytes record, std::size_t offset) {
   std::string code(bytes::raw_text(record, {offset, 2}));
-  if (all_blank(code)) return std::string(kDefaultCountry);
+  if (bytes::blank_or_nul(code)) return std::string(kDefaultCountry);
   return code;
 }
 
@@ -302,7 +291,7 @@ AddressBlock AddressBlockBuilder::build(const Context& c, std::size_t country_of
       for (std::size_t at = line.find("[37]"); at != std::string::npos; at = line.find("[37]", at))
         line.replace(at, 4, "    ");
     const std::string built = build_line(c, line);
-    if (all_blank(built)) continue;
+    if (bytes::blank_or_nul(built)) continue;
     std::copy(built.begin(), built.end(), block.lines[used++].begin());
   }
   return block;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "layouts/code_file_layout.h"
+#include "platform/bytes/text.h"
 #include "platform/terminal/keys.h"
 #include "records/codes/table_form.h"
 #include "screen/editor/field_editor.h"
@@ -49,11 +50,6 @@ void place_centred(std::string& line, std::string_view text) {
   place(line, half < kCentre ? kCentre - half : 0, text);
 }
 
-std::string trimmed_right(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 class ListWriter {
  public:
   ListWriter(CodeListOutput& output, const CodeTable& table, const ListHeading& heading, bool eject)
@@ -65,7 +61,7 @@ class ListWriter {
     if (page_ == 0 || line_ + lines > page_length_) new_page();
   }
   void write(const std::string& text) {
-    output_.write_line(trimmed_right(text));
+    output_.write_line(bytes::trimmed(text));
     ++line_;
   }
   void new_page() {
@@ -125,7 +121,7 @@ void write_country(ListWriter& w, const std::vector<std::uint8_t>& rec, const st
                   field_text(rec, country_rec::template_line(0)).c_str()));
   for (std::size_t i = 1; i < country_rec::kTemplateLines; ++i) {
     const std::string line = field_text(rec, country_rec::template_line(i));
-    if (trimmed_right(line).empty()) continue;
+    if (bytes::trimmed(line).empty()) continue;
     w.write(line_of("%49s%25.25s", "", line.c_str()));
   }
   w.write("");

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/session/data_file.h"
+#include "store/data_file.h"
 #include "layouts/code_file_layout.h"
 #include "layouts/dictionary_layout.h"
+#include "platform/bytes/text.h"
 #include "platform/recmgr/recmgr.h"
 #include "records/codes/code_list.h"
 #include "records/codes/country_blocks.h"
@@ -39,10 +40,6 @@ constexpr int kWindowWidth = 40;
 constexpr int kWindowTextColumn = 17;
 constexpr int kFirstAddressLineField = 2;
 constexpr int kPickedFieldOffset = 21;
-
-bool blank(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\0'; });
-}
 
 class CodeScreen {
  public:
@@ -81,10 +78,10 @@ class CodeScreen {
   const CodeDatabase& database_;
   CodeTable table_;
   std::string dictionary_path_;
-  core::DataFile dictionary_file_;
-  core::DataFile control_;
-  core::DataFile help_;
-  core::DataFile codes_;
+  store::DataFile dictionary_file_;
+  store::DataFile control_;
+  store::DataFile help_;
+  store::DataFile codes_;
   screen::Dictionary dictionary_;
   std::vector<std::uint8_t> record_;
   std::vector<std::uint8_t> block_read_;
@@ -116,7 +113,7 @@ void CodeScreen::reset_record() {
 
 // A code typed or chosen: locked, then read or begun. False when there is nothing to show.
 bool CodeScreen::enter_code() {
-  if (blank(bytes::raw_text(record_, code_file::code))) return false;
+  if (bytes::blank_or_nul(bytes::raw_text(record_, code_file::code))) return false;
   const std::string k = key();
   const int file = codes_.number();
   if (store::check_io("lock", file, store::lock_record(file, k)) == recmgr::kRecordInUse) {
@@ -204,7 +201,7 @@ std::optional<std::string> CodeScreen::ask_next_code() {
                               kWindowColumn + kWindowWidth - table_.code_width);
   const Key key = screen::enter_text(code, kWindowRow + 1, column, table_.code_width, table_.zoned ? 'Z' : 'A');
   screen::restore_region(saved);
-  if (key == terminal::kEsc || blank(code)) return std::nullopt;
+  if (key == terminal::kEsc || bytes::blank_or_nul(code)) return std::nullopt;
   return code;
 }
 
@@ -226,7 +223,7 @@ void CodeScreen::add_field_reference(int field_number) {
 std::optional<std::string> CodeScreen::neighbour(const std::string& from, bool forward) {
   const int file = codes_.number();
   std::string start = from;
-  if (blank(start.substr(1))) start = std::string(1, table_.prefix);
+  if (bytes::blank_or_nul(start.substr(1))) start = std::string(1, table_.prefix);
   std::int16_t status = store::start_read(file, 0, start);
   if (status != 4) store::check_io("read", file, status);
   std::vector<std::uint8_t> rec(code_file::kBufferSize, 0);

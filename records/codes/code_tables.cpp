@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "core/session/data_file.h"
+#include "store/data_file.h"
 #include "layouts/code_file_layout.h"
 #include "layouts/system_files_layout.h"
 #include "layouts/volume_records.h"
@@ -48,7 +48,7 @@ struct Entry {
 };
 
 // The entries of one VOLUME.SYS record, as far as the record holds them.
-void read_entries(core::DataFile& volume, std::string_view prefix, std::string_view database,
+void read_entries(store::DataFile& volume, std::string_view prefix, std::string_view database,
                   std::vector<Entry>& out) {
   std::vector<std::uint8_t> rec;
   if (!volume.read(core::volume_key(prefix, database), rec)) return;
@@ -84,7 +84,7 @@ std::optional<CodeTable> built_in_table(int number) {
 
 char find_user_table(const CodeDatabase& database, int number, int& code_width, std::string& name, bool* zoned) {
   if (number < kFirstUserTable) return kNoTable;
-  core::DataFile volume(database.volume_file, recmgr::kOpenReadOnly, "open volume.sys");
+  store::DataFile volume(database.volume_file, recmgr::kOpenReadOnly, "open volume.sys");
   if (!volume.is_open()) return kNoTable;
   std::vector<Entry> entries;
   read_entries(volume, core::volume_rec::kSettingsPrefix, database.name, entries);

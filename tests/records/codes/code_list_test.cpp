@@ -105,8 +105,12 @@ TEST_F(CodeListTest, PagesHold59LinesOr20OnTheScreenAndLongEntriesNeed10Free) {
       for (std::size_t p = 0; p < pages.size(); ++p) {
         EXPECT_LE(pages[p], c.page) << "table " << n << " page " << p;
         // A page ended early only for an entry of 10 lines that did not fit.
-        if (p + 1 < pages.size() && n != 3) EXPECT_GT(pages[p] + 10, c.page) << "table " << n << " page " << p;
-        if (p + 1 < pages.size() && n == 3) EXPECT_EQ(pages[p], c.page);
+        if (p + 1 == pages.size()) continue;
+        if (n == 3) {
+          EXPECT_EQ(pages[p], c.page);
+        } else {
+          EXPECT_GT(pages[p] + 10, c.page) << "table " << n << " page " << p;
+        }
       }
     }
   }

@@ -25,7 +25,9 @@ class UserTableTest : public codes_test::CodesFixture {
     std::vector<std::uint8_t> rec(v::kUserFieldsLength, 0);
     const int n = open("VOLUME.SYS");
     const std::string key = core::volume_key(record_prefix, "DEMO");
-    if (record_prefix == v::kSettingsPrefix) ASSERT_EQ(store::read_record(n, key, rec), 0);
+    if (record_prefix == v::kSettingsPrefix) {
+      ASSERT_EQ(store::read_record(n, key, rec), 0);
+    }
     bytes::set_text(rec, {2, 12}, key);
     for (std::size_t i = 0; i < v::kUserFieldEntryCount; ++i)
       std::fill_n(rec.begin() + static_cast<std::ptrdiff_t>(v::kUserFieldEntries + v::kUserFieldEntrySize * i),
