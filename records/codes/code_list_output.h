@@ -1,17 +1,13 @@
-// Where a printed code list goes: a narrow line sink, so the list is written the same way to a
-// printer, a file or the screen.
+// Where a printed code list goes: a narrow line sink, so that the list is written the same way
+// wherever it goes, and tests can read it line by line.
 //
 // The list asks the output whether the printer is ready before each code (a user who gives up
-// stops the list), starts each page after the first with the end-of-page control, and writes its
-// lines one by one. Three outputs live here: a file (a form feed for the page control; tests and
-// "print to file"), the screen (20 lines a page over the working area, a key between pages), and
-// the destination chosen by the program for a real print, installed with set_code_list_output.
+// stops the list), ends each page but the last with the end-of-page control, and writes its lines
+// one by one. The output of a real print is the output channel, to the destination the user chose
+// in the printer set-up.
 #pragma once
 
-#include <cstdio>
-#include <functional>
 #include <memory>
-#include <string>
 #include <string_view>
 
 namespace records {
@@ -25,58 +21,37 @@ class CodeListOutput {
   // Control string 0: the end of a page.
   virtual void end_page() = 0;
   virtual void write_line(std::string_view line) = 0;
-  // False: the user stopped the list while it was shown.
+  // True once the user stopped the output (Esc at a screen pause, or a write that failed).
   virtual bool stopped() const { return false; }
-  // The list is done; a screen waits for a key here.
+  // The list is done.
   virtual void close() {}
-};
-
-// Lines end with a newline; a page ends with a form feed.
-class FileCodeListOutput final : public CodeListOutput {
- public:
-  explicit FileCodeListOutput(const std::string& path);
-  ~FileCodeListOutput() override;
-  FileCodeListOutput(const FileCodeListOutput&) = delete;
-  FileCodeListOutput& operator=(const FileCodeListOutput&) = delete;
-  bool is_open() const { return file_ != nullptr; }
-  void end_page() override;
-  void write_line(std::string_view line) override;
-  void close() override;
-
- private:
-  std::FILE* file_ = nullptr;
-};
-
-// Rows 1 to 20 of the screen, which is saved first and put back by close(). Between pages message
-// 18 waits for a key (Esc stops the list); after the last page a key is awaited before the screen
-// comes back.
-class ScreenCodeListOutput final : public CodeListOutput {
- public:
-  ScreenCodeListOutput();
-  ~ScreenCodeListOutput() override;
-  bool to_screen() const override { return true; }
-  void end_page() override;
-  void write_line(std::string_view line) override;
-  bool stopped() const override { return stopped_; }
-  void close() override;
-
- private:
-  void wait(bool last);
-  struct Saved;
-  std::unique_ptr<Saved> saved_;
-  int row_ = 0;
-  bool stopped_ = false;
-  bool closed_ = false;
 };
 
 inline constexpr int kScreenPageLines = 20;
 inline constexpr int kPrinterPageLines = 59;
+// The code list's entry among the user's printer set-up preferences.
+inline constexpr int kCodeListOutputKind = 28;
 
-// The destination of a list that is not shown on the screen: the program installs the printer
-// set-up and the output channel here. It answers nullptr when the user left the set-up without
-// printing. Without one the list goes to the screen.
-using CodeListDestination = std::function<std::unique_ptr<CodeListOutput>()>;
-void set_code_list_destination(CodeListDestination destination);
+// The output channel, opened for the code list.
+class ChannelCodeListOutput final : public CodeListOutput {
+ public:
+  ChannelCodeListOutput() = default;
+  ~ChannelCodeListOutput() override { close(); }
+  ChannelCodeListOutput(const ChannelCodeListOutput&) = delete;
+  ChannelCodeListOutput& operator=(const ChannelCodeListOutput&) = delete;
+  bool to_screen() const override;
+  bool printer_ready() override;
+  void end_page() override;
+  void write_line(std::string_view line) override;
+  bool stopped() const override;
+  void close() override;
+
+ private:
+  bool closed_ = false;
+};
+
+// The printer set-up for the code list, then the channel opened: nothing when the user left the
+// set-up without F9 or the destination cannot be opened (the channel has said why).
 std::unique_ptr<CodeListOutput> choose_code_list_output();
 
 }  // namespace records

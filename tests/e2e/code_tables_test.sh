@@ -45,9 +45,13 @@ e2e_wait_for "Activity Code: ___"
 e2e_keys F8
 e2e_wait_for "1 = this table, 2 = all tables"
 e2e_type "1"
+e2e_wait_for "Printer Set-up"
+e2e_type "S"
+e2e_keys F9
 e2e_wait_for "TRN Product training"
 e2e_wait_for "Page:  1"
 e2e_wait_for "SAL Sale"
+e2e_wait_for "End of the output"
 e2e_keys Enter
 e2e_wait_for "Activity Code: ___"
 

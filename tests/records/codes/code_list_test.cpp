@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "devices/output_channel.h"
 #include "records/codes/code_list.h"
 #include "tests/records/codes/codes_fixture.h"
 
@@ -60,15 +61,17 @@ std::string read_file(const std::string& path) {
 }
 
 TEST_F(CodeListTest, AllTablesOfTheDemoDatabaseMatchTheStoredList) {
+  devices::set_file_destination("CODES.LST");
+  ASSERT_EQ(devices::open_output(), 0);
   {
-    records::FileCodeListOutput out("codes.lst");
-    ASSERT_TRUE(out.is_open());
+    records::ChannelCodeListOutput out;
+    EXPECT_FALSE(out.to_screen());
     EXPECT_EQ(records::print_all_codes(code_file(), database, out), 1);
   }
-  if (const char* keep = std::getenv("VENDALO_KEEP_CODE_LIST")) std::filesystem::copy_file("codes.lst", keep);
+  if (const char* keep = std::getenv("VENDALO_KEEP_CODE_LIST")) std::filesystem::copy_file("CODES.LST", keep);
   const std::string expected = read_file(std::string(VENDALO_SOURCE_DIR) + "/tests/records/codes/demo_code_list.txt");
   ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(read_file("codes.lst"), expected);
+  EXPECT_EQ(read_file("CODES.LST"), expected);
 }
 
 TEST_F(CodeListTest, TablesInTheirOrderAndOnlyTheUserTablesThatExist) {
