@@ -72,6 +72,21 @@ inline constexpr Field level_digit{262, 1};
 inline constexpr Field database_flags{277, 10};
 inline constexpr Field company_database{287, 1};
 inline constexpr std::size_t kSettingsLength = 288;
+
+// From offset 288 of "01" (and of a company database's "30"): 63 entries of 40 bytes for the
+// database's own fields, each with the code table of a coded field. The whole record is 2808 bytes;
+// an older or damaged one may stop short of its last entries.
+inline constexpr std::string_view kCompanyFieldsPrefix = "30";
+inline constexpr std::size_t kUserFieldEntries = 288;
+inline constexpr std::size_t kUserFieldEntrySize = 40;
+inline constexpr std::size_t kUserFieldEntryCount = 63;
+inline constexpr std::size_t kUserFieldsLength = kUserFieldEntries + kUserFieldEntrySize * kUserFieldEntryCount;
+namespace user_field {  // offsets within an entry
+inline constexpr Field name{0, 10};
+inline constexpr std::size_t kKind = 10;    // 'Z': the codes are digits only
+inline constexpr std::size_t kPrefix = 11;  // the code table's prefix in P3.DAT
+inline constexpr std::size_t kWidth = 12;   // the code width, a byte
+}  // namespace user_field
 }  // namespace volume_rec
 
 }  // namespace core

@@ -2,10 +2,14 @@
 #include "programs/contactmgr/functions.h"
 
 #include "devices/printer_test.h"
+#include "records/codes/code_functions.h"
 
 namespace contactmgr {
 
 // One call a subsystem, in the order of the layers, e.g. records::register_functions(registry).
-void register_functions(core::FunctionRegistry& registry) { devices::register_functions(registry); }
+void register_functions(core::FunctionRegistry& registry) {
+  devices::register_functions(registry);
+  records::register_code_functions(registry);
+}
 
 }  // namespace contactmgr
