@@ -24,6 +24,9 @@ inline constexpr int kLastListRow = 20;
 inline constexpr int kNoticeRow = 20;
 inline constexpr std::uint8_t kPlainWhite = 15;
 
+inline constexpr std::string_view kMainPrompt = "TABSPY:   G(et Q(uit D(isplay keys";
+inline constexpr std::string_view kListPrompt = "TABSPY:   G(et Q(uit D(elete keys S(how record C(opy record";
+
 struct BrowsedFile {
   std::string name;  // as typed, trailing blanks removed
   int number = 0;    // file number, while open

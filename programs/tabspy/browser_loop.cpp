@@ -13,14 +13,12 @@
 namespace tabspy {
 namespace {
 
-constexpr std::string_view kMainPrompt = "TABSPY:   G(et Q(uit D(isplay keys";
-// As wide as the key list's prompt, so that it wipes that one.
-constexpr std::size_t kPromptWidth = 58;
 constexpr int kFileTwoColumn = 42;
 
 void show_prompt() {
   std::string prompt(kMainPrompt);
-  prompt.resize(kPromptWidth, ' ');
+  // As wide as the key list's prompt, so that it wipes that one.
+  prompt.resize(kListPrompt.size(), ' ');
   write(kPromptRow, kPromptColumn, prompt, normal());
 }
 

@@ -13,7 +13,6 @@
 namespace tabspy {
 namespace {
 
-constexpr std::string_view kListPrompt = "TABSPY:   G(et Q(uit D(elete keys S(how record C(opy record";
 constexpr int kKeyColumn = 5;
 constexpr int kCommandColumn = 2;
 
