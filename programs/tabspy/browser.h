@@ -31,6 +31,7 @@ struct BrowsedFile {
   std::string name;  // as typed, trailing blanks removed
   int number = 0;    // file number, while open
   bool open = false;
+  bool owned = false;  // this choice opened the file, so closing it is this choice's
 };
 
 struct Browser {

@@ -5,9 +5,12 @@
 // again. The file is opened in normal mode through the record file layer; when that fails,
 // "File Error: " and the status stand at row 5, column 45 while the name is asked for again.
 //
-// A file cannot be file 1 and file 2 at once: the layer answers -1 (already open) for the second
-// open of a path, with the number of the first, and closing either one would then close both. So
-// -1 is shown as an error like any other.
+// A file that is open already (the other browsed file, or BTPARMS.SYS, which the layer keeps
+// open) is answered -1 by the layer, with its number: it is browsed under that number, but it
+// is not this choice's to close. The layer answers the same for an open file whose path merely
+// ends with the name ("DATA\P1.DAT" for "P1.DAT"); that is another file, and the -1 is shown as an
+// error. A file chosen as both file 1 and file 2 is closed when the last
+// of the two lets it go, so the other never goes on with a number that has been closed.
 //
 // File 1 gets a record buffer of its record length, cleared.
 #pragma once

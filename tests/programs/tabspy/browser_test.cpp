@@ -138,25 +138,66 @@ TEST_F(BrowserFixture, GivingUpTheCopyTargetEndsTheListing) {
   EXPECT_EQ(seen[0], "  TABSPY:   G(et Q(uit D(isplay keys");
 }
 
-// A copy target that cannot take the record says so instead of failing unseen, and one file
-// cannot be file 1 and file 2 at once.
-TEST_F(BrowserFixture, FailedCopiesAndTheSameFileTwiceAreShown) {
+// A copy target that cannot take the record says so instead of failing unseen.
+TEST_F(BrowserFixture, AFailedCopyIsShown) {
   file_with("P1.DAT", {"K000000001"}, 300);
   create("SMALL.DAT", 10, 100, 12);
   keys({'G'});
   type("P1.DAT\r");
   keys({'D', '\r', 'C', k::kPgDn});
-  type("P1.DAT\r");
-  std::vector<std::string> seen;
-  look(5, seen);
   type("SMALL.DAT\r");
+  std::vector<std::string> seen;
   look(20, seen);
   keys({'x', 'Q'});
   ASSERT_TRUE(run());
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_NE(seen[0].find("File Error: -1"), std::string::npos) << seen[0];
-  EXPECT_EQ(seen[1].rfind("  WRITE: ", 0), 0u) << seen[1];
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].rfind("  WRITE: ", 0), 0u) << seen[0];
+  EXPECT_NE(seen[0], "  WRITE: 0");
   EXPECT_TRUE(stored("SMALL.DAT", "K000000001").empty());
+}
+
+// One file as file 1 and file 2: choosing another file 1 leaves file 2 open under its number, and
+// BTPARMS.SYS, which the layer holds open, can be browsed and left without closing it.
+TEST_F(BrowserFixture, AFileChosenTwiceStaysOpenForTheOther) {
+  file_with("P1.DAT", {"K000000001"});
+  file_with("P2.DAT", {"K000000009"});
+  keys({'G'});
+  type("P1.DAT\r");
+  keys({'D', '\r', 'C', k::kPgDn});
+  type("P1.DAT\r");
+  keys({'G'});
+  type("P2.DAT\r");
+  keys({'G'});
+  type("BTPARMS.SYS\r");
+  keys({'G', k::kEsc, 'Q'});
+  ASSERT_TRUE(run());
+  ASSERT_TRUE(browser_.file2.open);
+  const store::OpenFileBlock* copy_target = store::file_block(browser_.file2.number);
+  ASSERT_NE(copy_target, nullptr);
+  EXPECT_EQ(copy_target->path, "P1.DAT");
+  EXPECT_FALSE(browser_.file1.open);
+  int parameters = 0;
+  EXPECT_EQ(store::open_file(parameters, "BTPARMS.SYS", recmgr::kOpenNormal), store::kAlreadyOpen);
+  // The copy of the record onto itself left it as it was.
+  EXPECT_EQ(stored("P1.DAT", "K000000001"), store_test::make_record(40, "K000000001"));
+}
+
+// "P1.DAT" is not "DATA\P1.DAT", though the layer finds the one open when asked for the other.
+TEST_F(BrowserFixture, AFileOfTheSameNameElsewhereIsNotTheOneOpen) {
+  std::filesystem::create_directory("DATA");
+  file_with("DATA\\P1.DAT", {"K000000001"});
+  file_with("P1.DAT", {"K000000002"});
+  keys({'G'});
+  type("DATA\\P1.DAT\r");
+  keys({'D', '\r', 'C', k::kPgDn});
+  type("P1.DAT\r");
+  std::vector<std::string> seen;
+  look(5, seen);
+  keys({k::kEsc, 'Q'});
+  ASSERT_TRUE(run());
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].substr(45), "File Error: -1");
+  EXPECT_FALSE(browser_.file2.open);
 }
 
 class BadFileTest : public BrowserFixture, public ::testing::WithParamInterface<std::string> {};
