@@ -23,7 +23,7 @@ for program in starter transfer contactmgr; do
   [ -x "$build/programs/$program/$program" ] || missing+=("$program")
 done
 if [ ${#missing[@]} -eq 0 ]; then
-  cd "$demo" && PATH="$build/programs/transfer:$build/programs/contactmgr:$PATH" exec "$build/programs/starter/starter"
+  cd "$demo" && PATH="$build/programs/transfer:$build/programs/contactmgr:$build/programs/tabspy:$build/programs/netsetup:$PATH" exec "$build/programs/starter/starter"
 fi
 echo "The demo installation is ready in $demo, but these programs are not built yet: ${missing[*]}."
 echo "Until they are, 'mkinstall --dump FILE' shows what any file of the installation holds, for example:"

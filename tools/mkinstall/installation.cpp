@@ -25,6 +25,7 @@
 #include "tools/mkinstall/help_source.h"
 #include "tools/mkinstall/menu_source.h"
 #include "tools/mkinstall/message_source.h"
+#include "tools/mkinstall/volume_save.h"
 
 namespace mkinstall {
 namespace {
@@ -242,6 +243,7 @@ std::string write_all(Sources& s) {
   write("VOLUME.SYS", volume_layouts().shape, s.volume);
   write("CODES.SYS", layouts_for("CODES.SYS")->shape, s.fixed_codes);
   write("EMAIL.SYS", email_layouts().shape, s.email);
+  if (bad.empty()) bad = write_volume_save(db + "VOLUME.SAV", kDemoDatabase, s.volume, menu_records(s.menus, {}));
 
   write(db + "DDB.SYS", dictionary_file_shape(), dictionary_records(s.dictionary));
   FileShape contacts{10, static_cast<int>(contact_rec::kMaximum), static_cast<int>(contact_rec::kLength), {}};
