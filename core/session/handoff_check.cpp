@@ -2,7 +2,7 @@
 #include "core/session/handoff_check.h"
 
 #include "core/logon/user_list.h"
-#include "core/session/data_file.h"
+#include "store/data_file.h"
 #include "core/session/decimal_text.h"
 #include "core/session/main_loop.h"
 #include "core/session/site_settings.h"
@@ -28,7 +28,7 @@ std::string colours_claim(const HandoffImage& image) {
 }
 
 // The access record of the database, when it has one, lists the user at the claimed level.
-std::string access_claim(DataFile& volume, const SessionState& s) {
+std::string access_claim(store::DataFile& volume, const SessionState& s) {
   std::vector<std::uint8_t> rec = volume.record_buffer(volume_rec::kBufferSize);
   const std::int16_t claimed = bytes::get_i16(s.image, h::access_level.offset);
   if (!volume.read(volume_key(access_rec::kPrefix, s.database_name), rec))
@@ -58,7 +58,7 @@ std::string failing_handoff_claim(const HandoffImage& image, const SessionState&
 
   UserList users;
   {
-    DataFile menu(store::catalogue::kMenuFile, recmgr::kOpenReadOnly, "open menu");
+    store::DataFile menu(store::catalogue::kMenuFile, recmgr::kOpenReadOnly, "open menu");
     users = read_user_list(menu);
   }
   const std::string_view rep = std::string_view(s.rep_code).substr(0, 3);
@@ -70,7 +70,7 @@ std::string failing_handoff_claim(const HandoffImage& image, const SessionState&
   }
 
   if (s.database_name == kNoDatabase) return {};
-  DataFile volume(store::catalogue::kVolumeFile, recmgr::kOpenNormal, "open volume");
+  store::DataFile volume(store::catalogue::kVolumeFile, recmgr::kOpenNormal, "open volume");
   if (!volume.has(volume_key(catalogue_rec::kPrefix, s.database_name))) return "a database VOLUME.SYS does not have";
   if (users.in_use && rep != kNoUsers) return access_claim(volume, s);
   return {};
