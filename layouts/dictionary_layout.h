@@ -6,6 +6,25 @@
 // 58 says how many there are, at most 200 in the 4462-byte buffer. A field's value lies in a data
 // record at 2 + its value offset (counted from the byte after the length word), occurrence k of a
 // repeating field a further k x its storage size on. Bytes not named here are kept as read.
+//
+// Dictionary record:
+//   OFFSET  SIZE  DESCRIPTION
+//        0     2  record length word
+//        2    11  key "fPROSPECT  " or "fCOMPANY   "
+//       58     2  field count (signed)
+//       62  22xN  field definitions
+// Field definition (offsets from its first byte):
+//        1    15  field name
+//       16     1  type (FieldType)
+//       17     1  length: characters, or integer digits of a number
+//       18     1  decimals
+//       19     1  option: below 2, the value may be read as a rep code
+//       20     2  value offset, from the byte after the length word
+// Coded-field record (key "F" + the name in upper case, 16):
+//       25     1  "F": a coded field
+//       64     1  the code table's prefix in P3.DAT
+// Code record of P3.DAT (key: prefix and code, 10):
+//       12    20  description
 #pragma once
 
 #include <cstddef>

@@ -1,11 +1,43 @@
-// The records of PARM.SYS, VOLUME.SYS and MENU.SYS that the session reads at start and writes at
-// its end, field by field.
+// The records of PARM.SYS and the settings record of VOLUME.SYS that the session reads at start and
+// writes at its end, field by field (the menu and user records of MENU.SYS: menu_layout.h).
 //
 // Offsets count from the start of the record, whose first word is its length; the key begins at
 // offset 2. PARM.SYS keys are 7 characters: the system record "*******", the modem record "*MODEM "
 // and the start-up record "STARTUP". VOLUME.SYS keys are two characters and the 10-character
-// database name ("01%10.10s" is the database's settings record). MENU.SYS keeps its users in
-// records keyed by one byte (0, 1, 2) and a NUL, each with 60 entries of 58 bytes.
+// database name ("01%10.10s" is the database's settings record).
+//
+// PARM.SYS system record "*******":
+//   OFFSET  SIZE  DESCRIPTION
+//       14   6x4  printer names of the ports
+//       38     1  "N": DOS commands not allowed
+//       39     1  word processor kind
+//       40    30  word processor
+//       70    30  letter directory
+//      100     3  letter extension
+//      103     1  typist option
+//      104    10  option flags
+// PARM.SYS modem record "*MODEM ":
+//        9    40  modem reset string
+//       49    40  modem set-up string
+// PARM.SYS start-up record "STARTUP" (258 bytes):
+//       10   2x5  colours: normal, frame, highlight, message, background
+//       20    10  database name
+//       30     2  default list key digit
+//       32     2  start-up word
+// VOLUME.SYS settings record "01" + database name (288 bytes and more):
+//        4    10  database name
+//       14    30  company name
+//       44    66  database directory
+//      110    66  activity directory
+//      176    66  letters directory
+//      255     1  database switch
+//      256     2  default country
+//      258     1  switch three ("Y")
+//      259     1  switch two ("F")
+//      261     1  switch one ("Y")
+//      262     1  database level digit
+//      277    10  database flags
+//      287     1  "Y": a company database
 #pragma once
 
 #include <cstddef>

@@ -12,6 +12,14 @@
 //   "02", "03", "04", "09", "34"  the database's entry forms
 //   "08"  database access record: who may open the database; its existence turns rep control on
 //   "0L"  lock record: the supervisor who locked the database
+//
+//   RECORD  OFFSET  SIZE   DESCRIPTION
+//   "00"        14     30  description
+//   "06"        14      4  last record number issued (32-bit)
+//               34      3  record-number prefix
+//   forms       12      -  the form record (form_layout.h), its length word counting from here
+//   "08"        14  6x180  entries: rep code (3), group letter (1), access level (16-bit)
+//   "0L"        14      4  rep code and group letter of the supervisor (record of 128 bytes)
 #pragma once
 
 #include <algorithm>

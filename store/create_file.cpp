@@ -13,9 +13,9 @@
 #include "platform/bytes/text.h"
 #include "platform/os/dos_path.h"
 #include "platform/recmgr/recmgr.h"
-#include "store/create_file_layout.h"
+#include "layouts/create_file_layout.h"
 #include "store/file_catalogue.h"
-#include "store/file_parameter_record.h"
+#include "layouts/file_parameter_layout.h"
 #include "store/file_paths.h"
 #include "store/record_manager.h"
 

@@ -19,9 +19,9 @@
 #include "platform/bytes/record_bytes.h"
 #include "store/check_io.h"
 #include "store/file_catalogue.h"
-#include "store/file_parameter_record.h"
+#include "layouts/file_parameter_layout.h"
 #include "store/file_paths.h"
-#include "store/create_file_layout.h"
+#include "layouts/create_file_layout.h"
 #include "store/record_manager.h"
 #include "store/store_screen.h"
 

@@ -12,7 +12,7 @@
 #include "screen/output/screen_context.h"
 #include "store/check_io.h"
 #include "store/file_catalogue.h"
-#include "store/file_parameter_record.h"
+#include "layouts/file_parameter_layout.h"
 #include "store/record_file.h"
 
 namespace core {

@@ -36,7 +36,7 @@ std::string time_now() {
 std::vector<std::uint8_t> log_record(const SessionState& s, std::string_view status) {
   std::vector<std::uint8_t> rec(log_rec::kLength, 0);
   bytes::set_record_length_word(rec, static_cast<std::uint16_t>(log_rec::kLength));
-  bytes::set_text(rec, {2, log_rec::kTerminator - 2}, "");
+  bytes::set_text(rec, log_rec::text, "");
   bytes::set_text(rec, log_rec::key, log_key(s));
   bytes::set_text(rec, log_rec::user_name, s.user_name);
   bytes::set_text(rec, log_rec::date, right_aligned(date_text(), log_rec::date.width));

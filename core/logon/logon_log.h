@@ -5,7 +5,7 @@
 // 128). A record is the length word and a text of 105 characters and a NUL, laid out as
 // "%3.3s  %30.30s %14.14s %10.10s %-30.30s %10.10s" would make it of the rep code, the user name,
 // the date and time texts, the status and the database name; the rep code and the blank after
-// it are the key. Fields are named below.
+// it are the key. Fields are named in layouts/logon_log_layout.h.
 //
 // The already-logged-on test reads the user's entry under that same written key, rep code and a
 // blank, also for a user with a group letter (whose session rep code holds the letter in its
@@ -19,24 +19,10 @@
 #include <string_view>
 
 #include "core/session/session_state.h"
+#include "layouts/logon_log_layout.h"
 #include "platform/bytes/record_bytes.h"
 
 namespace core {
-
-namespace log_rec {
-inline constexpr std::size_t kLength = 128;
-inline constexpr bytes::Field key{2, 4};
-inline constexpr bytes::Field rep_code{2, 3};
-inline constexpr bytes::Field user_name{7, 30};
-inline constexpr bytes::Field date{38, 14};
-inline constexpr bytes::Field time{53, 10};
-inline constexpr bytes::Field status{64, 30};
-inline constexpr bytes::Field database_name{95, 10};
-inline constexpr std::size_t kTerminator = 105;
-// What the user status list shows: rep code, blanks and name; date and time.
-inline constexpr bytes::Field who{2, 36};
-inline constexpr bytes::Field when{38, 25};
-}  // namespace log_rec
 
 inline constexpr std::string_view kLogon = "Logon";
 inline constexpr std::string_view kLogoff = "Logoff";

@@ -2,7 +2,7 @@
 #include "store/create_file.h"
 
 #include "store_fixture.h"
-#include "store/create_file_layout.h"
+#include "layouts/create_file_layout.h"
 
 namespace {
 

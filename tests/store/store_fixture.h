@@ -21,7 +21,7 @@
 #include "platform/recmgr/recmgr.h"
 #include "store/create_file.h"
 #include "store/file_catalogue.h"
-#include "store/file_parameter_record.h"
+#include "layouts/file_parameter_layout.h"
 #include "store/record_file.h"
 #include "store/record_manager.h"
 #include "store/store_screen.h"

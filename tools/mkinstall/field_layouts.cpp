@@ -13,7 +13,7 @@
 #include "layouts/system_files_layout.h"
 #include "layouts/volume_records.h"
 #include "platform/bytes/text.h"
-#include "store/file_parameter_record.h"
+#include "layouts/file_parameter_layout.h"
 #include "store/file_catalogue.h"
 
 namespace mkinstall {

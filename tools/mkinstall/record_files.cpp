@@ -10,7 +10,7 @@
 #include "platform/recmgr/recmgr.h"
 #include "store/create_file.h"
 #include "store/file_catalogue.h"
-#include "store/create_file_layout.h"
+#include "layouts/create_file_layout.h"
 #include "store/record_file.h"
 #include "store/record_manager.h"
 

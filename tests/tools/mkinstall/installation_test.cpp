@@ -14,7 +14,7 @@
 #include "platform/recmgr/recmgr.h"
 #include "screen/editor/form_record.h"
 #include "store/create_file.h"
-#include "store/file_parameter_record.h"
+#include "layouts/file_parameter_layout.h"
 #include "store/record_file.h"
 #include "tests/tools/mkinstall/installation_fixture.h"
 #include "tools/mkinstall/collating_source.h"

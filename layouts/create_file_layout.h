@@ -4,6 +4,19 @@
 // uses the alternate collating sequence, the 265-byte sequence read whole from UPPER.ALT (first byte
 // 0xAC, an 8-byte name, then the 256-byte map). Words are little-endian. Stat answers the same form
 // with the record count filled in, so the same fields serve both directions.
+//
+//   OFFSET  SIZE  DESCRIPTION
+//        0     2  record length (fixed, or the least + 4 when variable)
+//        2     2  page size
+//        4     2  number of keys
+//        6     4  record count (zero on Create; filled by Stat)
+//       10     2  file flags
+//       12     4  unused
+//       16     2  key 0's position, counted from 1
+//       18     2  key 0's length
+//       20     2  key flags
+//       22    10  unused
+//       32   265  the alternate collating sequence, when the key flags ask for it
 #pragma once
 
 #include <cstddef>
