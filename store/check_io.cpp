@@ -84,7 +84,7 @@ std::int16_t check_io(std::string_view label, int file_number, std::int16_t stat
   while (!is_exit_key(screen.wait_key())) {
   }
 
-  close_all_files();
+  close_all_files().ignore();  // on the way out: a failure is shown by close_all_files itself
   if (close_other_files) close_other_files();
   (exit_function != nullptr ? exit_function : std::exit)(0);
   return status;

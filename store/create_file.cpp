@@ -153,7 +153,7 @@ FileLayout file_layout(std::string_view name, int key_length, int maximum_length
   return layout;
 }
 
-std::int16_t create_file(std::string_view path, int key_length, int maximum_length, int minimum_length) {
+recmgr::Status create_file(std::string_view path, int key_length, int maximum_length, int minimum_length) {
   if (key_length < 1 || key_length > static_cast<int>(recmgr::kMaxKeyLength)) return recmgr::kInvalidKeyLength;
   const std::string_view name = name_part(path);
   FileLayout layout = file_layout(name, key_length, maximum_length, minimum_length);

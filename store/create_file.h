@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/recmgr/recmgr.h"
+
 namespace store {
 
 inline constexpr std::int16_t kCollatingFileUnreadable = 202;  // UPPER.ALT missing or short
@@ -42,6 +44,6 @@ FileLayout file_layout(std::string_view name, int key_length, int maximum_length
 // updates its parameter record when it has one. Answers 0 or a status: the record manager's (85
 // after the retries), 202 or 300 + close result for UPPER.ALT, 29 for a key length outside 1 to
 // 255, 28 for a minimum length above the maximum.
-std::int16_t create_file(std::string_view path, int key_length, int maximum_length, int minimum_length);
+recmgr::Status create_file(std::string_view path, int key_length, int maximum_length, int minimum_length);
 
 }  // namespace store

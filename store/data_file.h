@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/recmgr/recmgr.h"
+
 namespace store {
 
 // The buffer size of a window's reads when the layer does not know the file's record length.
@@ -32,7 +34,7 @@ class DataFile {
   bool is_open() const { return number_ != 0; }
   int number() const { return number_; }
   // 0, -1 (open already) or the layer's failure.
-  std::int16_t open_status() const { return status_; }
+  recmgr::Status open_status() const { return status_; }
 
   // A zeroed buffer of the file's record length (at least minimum bytes).
   std::vector<std::uint8_t> record_buffer(std::size_t minimum = 0) const;

@@ -218,14 +218,14 @@ const OpenFileBlock* file_block(int file_number) {
   return e != nullptr ? e->block.get() : nullptr;
 }
 
-std::int16_t init_file_table() {
+recmgr::Status init_file_table() {
   for (int n = 0; n < kFileTableSize; ++n) free_entry(n);
   table_initialised = true;
   int parameter_file = 0;
   return open_file(parameter_file, catalogue::kFileParameterFile, recmgr::kOpenNormal);
 }
 
-std::int16_t open_file(int& file_number, std::string_view path, std::int16_t open_mode) {
+recmgr::Status open_file(int& file_number, std::string_view path, std::int16_t open_mode) {
   file_number = find_open(path, true);
   if (file_number != 0) return kAlreadyOpen;
   const std::int16_t status = open_unopened(file_number, path, open_mode);
@@ -296,7 +296,8 @@ std::int16_t open_unopened(int& file_number, std::string_view path, std::int16_t
     if (status != 0) {
       std::uint16_t length = 0;
       Key unused{};
-      record_manager_call(recmgr::kClose, b.position_block, {}, length, unused, 0);
+      // The failure to answer is the statistics'; the close only lets the engine's handle go.
+      record_manager_call(recmgr::kClose, b.position_block, {}, length, unused, 0).ignore();
       free_entry(n);
       return fail(status);
     }
@@ -307,7 +308,7 @@ std::int16_t open_unopened(int& file_number, std::string_view path, std::int16_t
 
 }  // namespace
 
-std::int16_t close_file(int file_number) {
+recmgr::Status close_file(int file_number) {
   if (!in_range(file_number)) return kBadCloseNumber;
   Entry& e = table[static_cast<std::size_t>(file_number)];
   if (!e.block) return kNoFreeEntry;
@@ -335,7 +336,7 @@ std::int16_t close_file(int file_number) {
   return result;
 }
 
-std::int16_t close_all_files() {
+recmgr::Status close_all_files() {
   std::int16_t status = 0;
   if (table_initialised) {
     // Closing a data file in network mode may open its BTPARMS.SYS again to lower the user count,
@@ -383,7 +384,7 @@ Entry* entry_for_read(int file_number, std::string_view key, std::int16_t& statu
 
 }  // namespace
 
-std::int16_t read_record(int file_number, std::string_view key, std::span<std::uint8_t> record) {
+recmgr::Status read_record(int file_number, std::string_view key, std::span<std::uint8_t> record) {
   std::int16_t status = 0;
   Entry* e = entry_for_read(file_number, key, status);
   if (e == nullptr) return status;
@@ -396,7 +397,7 @@ std::int16_t read_record(int file_number, std::string_view key, std::span<std::u
   return copied != 0 ? copied : status;
 }
 
-std::int16_t read_record(int file_number, std::string_view key) {
+recmgr::Status read_record(int file_number, std::string_view key) {
   std::int16_t status = 0;
   Entry* e = entry_for_read(file_number, key, status);
   if (e == nullptr) return status;
@@ -405,7 +406,7 @@ std::int16_t read_record(int file_number, std::string_view key) {
   return record_manager_call(recmgr::kGetEqualKeyOnly, b.position_block, {}, length, b.current_key, 0);
 }
 
-std::int16_t write_record(int file_number, std::string_view key, std::span<const std::uint8_t> record) {
+recmgr::Status write_record(int file_number, std::string_view key, std::span<const std::uint8_t> record) {
   std::int16_t status = 0;
   Entry* e = entry_of(file_number, status);
   if (e == nullptr) return status;
@@ -443,7 +444,7 @@ std::int16_t write_record(int file_number, std::string_view key, std::span<const
   return status;
 }
 
-std::int16_t delete_record(int file_number, std::string_view key) {
+recmgr::Status delete_record(int file_number, std::string_view key) {
   std::int16_t status = 0;
   Entry* e = entry_of(file_number, status);
   if (e == nullptr) return status;
@@ -457,7 +458,7 @@ std::int16_t delete_record(int file_number, std::string_view key) {
   return status;
 }
 
-std::int16_t lock_record(int file_number, std::string_view key) {
+recmgr::Status lock_record(int file_number, std::string_view key) {
   if (!network_mode()) return 0;
   std::int16_t status = 0;
   Entry* e = entry_of(file_number, status);
@@ -494,7 +495,7 @@ std::int16_t lock_record(int file_number, std::string_view key) {
   return 0;
 }
 
-std::int16_t unlock_record(int file_number, std::string_view /*key*/) {
+recmgr::Status unlock_record(int file_number, std::string_view /*key*/) {
   if (!network_mode()) return 0;
   std::int16_t status = 0;
   Entry* e = entry_of(file_number, status);
@@ -517,7 +518,7 @@ std::int16_t unlock_record(int file_number, std::string_view /*key*/) {
   return removed != 0 ? removed : status;
 }
 
-std::int16_t start_read(int file_number, std::int16_t key_number, std::string_view key) {
+recmgr::Status start_read(int file_number, std::int16_t key_number, std::string_view key) {
   std::int16_t status = 0;
   Entry* e = entry_of(file_number, status);
   if (e == nullptr) return status;
@@ -530,11 +531,11 @@ std::int16_t start_read(int file_number, std::int16_t key_number, std::string_vi
   return get_record(*e, recmgr::kGetEqual, k, key_number, got);
 }
 
-std::int16_t read_forward(int file_number, int order_file, std::span<std::uint8_t> record) {
+recmgr::Status read_forward(int file_number, int order_file, std::span<std::uint8_t> record) {
   return read_sequential(file_number, order_file, record, true);
 }
 
-std::int16_t read_backward(int file_number, int order_file, std::span<std::uint8_t> record) {
+recmgr::Status read_backward(int file_number, int order_file, std::span<std::uint8_t> record) {
   return read_sequential(file_number, order_file, record, false);
 }
 
@@ -545,7 +546,7 @@ std::string blank_padded_key(int file_number, std::string_view key) {
   return padded;
 }
 
-std::int16_t current_key(int file_number, std::span<std::uint8_t> out) {
+recmgr::Status current_key(int file_number, std::span<std::uint8_t> out) {
   std::int16_t status = 0;
   Entry* e = entry_of(file_number, status);
   if (e == nullptr) return status;
@@ -556,7 +557,7 @@ std::int16_t current_key(int file_number, std::span<std::uint8_t> out) {
   return 0;
 }
 
-std::int16_t file_statistics(int file_number) {
+recmgr::Status file_statistics(int file_number) {
   std::int16_t status = 0;
   Entry* e = entry_of(file_number, status);
   if (e == nullptr) return status;

@@ -89,7 +89,7 @@ struct OpenFileBlock {
 };
 
 // Clears the table and opens BTPARMS.SYS of the current directory; called once at start.
-std::int16_t init_file_table();
+recmgr::Status init_file_table();
 bool file_table_initialised();
 
 // The installation's number of users; more than one is network mode.
@@ -101,31 +101,31 @@ bool network_mode();
 const OpenFileBlock* file_block(int file_number);
 
 // open_mode: recmgr::kOpenNormal or recmgr::kOpenReadOnly. file_number is 0 when the open fails.
-std::int16_t open_file(int& file_number, std::string_view path, std::int16_t open_mode);
-std::int16_t close_file(int file_number);
+recmgr::Status open_file(int& file_number, std::string_view path, std::int16_t open_mode);
+recmgr::Status close_file(int file_number);
 // Closes every file and resets the record manager; a failure is shown as "BTRIEVE ERROR: %d" and
 // a key is awaited. The program's other files are the caller's.
-std::int16_t close_all_files();
+recmgr::Status close_all_files();
 
-std::int16_t read_record(int file_number, std::string_view key, std::span<std::uint8_t> record);
-std::int16_t read_record(int file_number, std::string_view key);  // existence test, key only
-std::int16_t write_record(int file_number, std::string_view key, std::span<const std::uint8_t> record);
-std::int16_t delete_record(int file_number, std::string_view key);
-std::int16_t lock_record(int file_number, std::string_view key);
+recmgr::Status read_record(int file_number, std::string_view key, std::span<std::uint8_t> record);
+recmgr::Status read_record(int file_number, std::string_view key);  // existence test, key only
+recmgr::Status write_record(int file_number, std::string_view key, std::span<const std::uint8_t> record);
+recmgr::Status delete_record(int file_number, std::string_view key);
+recmgr::Status lock_record(int file_number, std::string_view key);
 // The key is that of the lock_record call; the file's one lock is released.
-std::int16_t unlock_record(int file_number, std::string_view key);
+recmgr::Status unlock_record(int file_number, std::string_view key);
 
-std::int16_t start_read(int file_number, std::int16_t key_number, std::string_view key);
+recmgr::Status start_read(int file_number, std::int16_t key_number, std::string_view key);
 // order_file 0 (or file_number itself) reads the file alone.
-std::int16_t read_forward(int file_number, int order_file, std::span<std::uint8_t> record);
-std::int16_t read_backward(int file_number, int order_file, std::span<std::uint8_t> record);
+recmgr::Status read_forward(int file_number, int order_file, std::span<std::uint8_t> record);
+recmgr::Status read_backward(int file_number, int order_file, std::span<std::uint8_t> record);
 // Key texts are stored blank-padded to the key's length, while a shorter key handed to the layer is
 // padded with zeros: a lookup by a code typed shorter than its key goes through this first. The key
 // comes back unchanged when it is as long as the key already, or when the file is not open.
 std::string blank_padded_key(int file_number, std::string_view key);
 // Copies key length bytes of the current key into out, which is cleared first.
-std::int16_t current_key(int file_number, std::span<std::uint8_t> out);
+recmgr::Status current_key(int file_number, std::span<std::uint8_t> out);
 // Refreshes the record count and key length from the record manager.
-std::int16_t file_statistics(int file_number);
+recmgr::Status file_statistics(int file_number);
 
 }  // namespace store

@@ -56,7 +56,7 @@ std::string_view text_up_to_nul(std::span<const std::uint8_t> key) {
 
 }  // namespace
 
-std::int16_t record_manager_call(std::int16_t op, recmgr::PositionBlock& pos, std::span<std::uint8_t> data,
+recmgr::Status record_manager_call(std::int16_t op, recmgr::PositionBlock& pos, std::span<std::uint8_t> data,
                                  std::uint16_t& data_len, std::span<std::uint8_t> key, std::int16_t key_number) {
   if (op == recmgr::kOpen || op == recmgr::kCreate) {
     std::string path = os::linux_path(text_up_to_nul(key));

@@ -27,7 +27,7 @@ namespace store {
 
 inline constexpr int kBusyRetries = 100;
 
-std::int16_t record_manager_call(std::int16_t op, recmgr::PositionBlock& pos, std::span<std::uint8_t> data,
+recmgr::Status record_manager_call(std::int16_t op, recmgr::PositionBlock& pos, std::span<std::uint8_t> data,
                                  std::uint16_t& data_len, std::span<std::uint8_t> key, std::int16_t key_number);
 
 // The engine entry point in use: recmgr::call unless a test put another in its place (to answer

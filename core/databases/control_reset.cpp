@@ -58,7 +58,8 @@ void reset_controls(const SessionState& s) {
   int file = 0;
   std::int16_t status = store::open_file(file, path, recmgr::kOpenNormal);
   if (status == store::kAlreadyOpen) {
-    store::close_file(file);
+    // A close that fails leaves the file open, and the open after it answers so.
+    store::close_file(file).ignore();
     status = store::open_file(file, path, recmgr::kOpenNormal);
   }
   if (store::check_io("open btparms.sys", file, status) != 0) return;

@@ -274,7 +274,7 @@ void close_menu_files(MenuState& m) {
   const std::pair<int*, bool*> files[] = {
       {&m.menu_file, &m.menu_file_ours}, {&m.help_file, &m.help_file_ours}, {&m.volume_file, &m.volume_file_ours}};
   for (const auto& [file, ours] : files) {
-    if (*ours) store::close_file(*file);
+    if (*ours) store::close_file(*file).ignore();  // the menus' files hold no change of theirs
     *file = 0;
     *ours = false;
   }

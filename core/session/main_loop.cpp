@@ -165,20 +165,20 @@ std::optional<int> leave_for_companion(Session& s, int selection_code, bool task
     screen::message_box(kMsgHandoffNotWritten, {static_cast<int>(status)});
     return std::nullopt;
   }
-  store::close_all_files();
+  store::close_all_files().ignore();  // a failure is shown by close_all_files itself
   return exit_status;
 }
 
 void end_session(Session& s) {
   save_startup_record(s.state);
   delete_session_file(s.file, s.state);
-  store::close_all_files();
+  store::close_all_files().ignore();  // a failure is shown by close_all_files itself
   screen::Context& ui = screen::ui();
   if (ui.cells != nullptr) ui.cells->clear_all(0x07);
 }
 
 void end_after_break(Session& s) {
-  store::close_all_files();
+  store::close_all_files().ignore();  // a failure is shown by close_all_files itself
   free_record_work_area();
   delete_session_file(s.file, s.state);
 }
@@ -200,8 +200,10 @@ int run_main_loop(Session& s) {
     // C's remainder: a negative code names nothing.
     if (const Outcome out = dispatch(s, st.selection_code % kResumeBase, highlighted_item)) return *out;
     if (st.selection_code >= kResumeBase) st.selection_code = 0;
-    store::close_all_files();
-    store::init_file_table();
+    // Both show or hand on their own failures: close_all_files shows one, and a BTPARMS.SYS that
+    // cannot be opened here is opened again, through check_io, by the next open of a data file.
+    store::close_all_files().ignore();
+    store::init_file_table().ignore();
   }
   end_session(s);
   return kExitNormal;

@@ -68,7 +68,7 @@ inline constexpr std::int16_t kOpenNormal = 0;
 inline constexpr std::int16_t kOpenReadOnly = -2;
 
 // Status codes.
-enum Status : std::int16_t {
+enum StatusCode : std::int16_t {
   kOk = 0,
   kInvalidOperation = 1,
   kIoError = 2,
@@ -102,6 +102,26 @@ enum Status : std::int16_t {
   kLockError = 81,
   kRecordInUse = 84,          // locked by another handle or process
   kFileInUse = 85,            // busy: the caller may retry at once
+};
+
+// The answer of a call that can fail: one of the codes above (0 success), or a layer's own code
+// beyond them. It converts to and from the 16-bit code implicitly, so a status compares with the
+// codes, goes into a switch and is passed on wherever a code is expected; and it is [[nodiscard]],
+// so a call whose answer is dropped is a compiler warning: a dropped status is a lost error.
+// A caller that really has nothing to do with an answer says so with ignore().
+class [[nodiscard]] Status {
+ public:
+  constexpr Status() = default;
+  constexpr Status(std::int16_t code) : code_(code) {}  // NOLINT: implicit by design
+  constexpr operator std::int16_t() const { return code_; }  // NOLINT: implicit by design
+
+  constexpr std::int16_t code() const { return code_; }
+  constexpr bool ok() const { return code_ == kOk; }
+  // The answer is not needed (a close on a way out that has failed already, a best-effort unlock).
+  constexpr void ignore() const {}
+
+ private:
+  std::int16_t code_ = kOk;
 };
 
 // The one entry point. data_len is the length of the data passed in (writes) or the size of the

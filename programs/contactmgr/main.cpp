@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
   // answered Y, and the terminal gets its own state back. Status 0, because transfer takes 1 to 6
   // as requests for companion programs.
   terminal::set_termination_handler([](terminal::TerminationCause) {
-    store::close_all_files();
+    store::close_all_files().ignore();  // nobody is there to be told
     core::end_without_terminal();
     end_program(0);
   });

@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
   // A terminal that hangs up, SIGTERM or SIGHUP: the data files are closed (their user counts and
   // locks released), the terminal gets its own state back, and the demo ends with the kit's status.
   terminal::set_termination_handler([&display](terminal::TerminationCause cause) {
-    store::close_all_files();
+    store::close_all_files().ignore();  // nobody is there to be told
     display.reset();
     std::exit(terminal::termination_exit_status(cause));
   });

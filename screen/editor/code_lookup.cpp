@@ -33,7 +33,7 @@ CodeLookup look_up_code(const LookupSpec& spec, std::string_view value) {
       block != nullptr && block->record_length > 0 ? static_cast<std::size_t>(block->record_length) : kDefaultRecordBuffer);
   const std::string key = store::blank_padded_key(file, spec.prefix + std::string(value));
   const std::int16_t status = store::read_record(file, key, record);
-  if (opened == 0) store::close_file(file);
+  if (opened == 0) store::close_file(file).ignore();  // opened read-only: its close loses nothing
 
   // A record longer than the buffer (22) still holds what was read.
   if (status != 0 && status != 22) {

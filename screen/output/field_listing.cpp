@@ -168,7 +168,7 @@ int list_fields(const Dictionary& dictionary, int first, int end, int number_off
     page_start = n;
   }
 
-  if (opened_here) store::close_file(file);
+  if (opened_here) store::close_file(file).ignore();  // opened read-only: its close loses nothing
   restore_region(saved);
   return choice;
 }

@@ -106,6 +106,14 @@ class PickList {
   std::int16_t key_number() const { return order_ == Order::key0 ? 0 : 1; }
   std::vector<std::uint8_t>& record() { return record_; }
 
+  // Places sequential reading at key. A key that is not there places it at the next one; any
+  // other failure leaves the list not knowing where it stands, so it ends there rather than show
+  // lines from wherever reading last stood.
+  void start_at(std::string_view key) {
+    const recmgr::Status status = store::start_read(file_.number(), key_number(), key);
+    if (status != recmgr::kOk && status != recmgr::kKeyNotFound) ended_ = true;
+  }
+
   // Runs the pages; answers the chosen code, or nothing.
   std::optional<std::string> run() {
     Context& c = ui();
@@ -144,6 +152,7 @@ class PickList {
  private:
   // Reads the next record of the table and shows it on the next line; false at the list's end.
   bool next_line() {
+    if (ended_) return false;
     std::fill(record_.begin(), record_.end(), std::uint8_t{0});
     const std::int16_t status = store::read_forward(file_.number(), 0, record_);
     if (status != 0 && status != recmgr::kDataBufferTooShort) return false;
@@ -192,7 +201,7 @@ class PickList {
     if (pages_.size() >= 2) pages_.pop_back();
     const std::string key = pages_.back();
     pages_.pop_back();  // remembered again when its first line is read
-    store::start_read(file_.number(), key_number(), key);
+    start_at(key);
   }
 
   const store::DataFile& file_;
@@ -206,6 +215,7 @@ class PickList {
   std::vector<std::string> codes_;  // of the page shown
   std::deque<std::string> pages_;   // the keys at which the last pages began
   int lines_shown_ = 0;
+  bool ended_ = false;  // reading could not be placed: no more lines
 };
 
 }  // namespace
@@ -235,7 +245,7 @@ int pick_description_width(const LookupSpec& spec) {
   return spec.description_length > 0 ? spec.description_length : kDefaultDescriptionWidth;
 }
 
-std::int16_t position_by_description(int file_number, std::string_view key, std::span<std::uint8_t> record) {
+recmgr::Status position_by_description(int file_number, std::string_view key, std::span<std::uint8_t> record) {
   const std::int16_t read = store::read_record(file_number, key, record);
   if (read != 0 && read != recmgr::kDataBufferTooShort) return read;
   const std::size_t length = std::min<std::size_t>(bytes::record_length_word(record), record.size());
@@ -292,10 +302,9 @@ int pick_from_list(const LookupSpec& spec, std::optional<bytes::Bytes> value, in
 
   PickList list(file, spec, window, width, value.has_value(), order);
   if (order == Order::description && found) {
-    if (position_by_description(file.number(), found_key, list.record()) != 0)
-      store::start_read(file.number(), list.key_number(), start);
+    if (position_by_description(file.number(), found_key, list.record()) != 0) list.start_at(start);
   } else {
-    store::start_read(file.number(), list.key_number(), start);
+    list.start_at(start);
   }
 
   const std::optional<std::string> chosen = list.run();

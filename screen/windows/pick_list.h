@@ -40,6 +40,7 @@
 #include <string_view>
 
 #include "platform/bytes/record_bytes.h"
+#include "platform/recmgr/recmgr.h"
 #include "platform/terminal/keys.h"
 #include "screen/editor/entry_windows.h"  // the editor's form of pick_from_list
 #include "screen/editor/form_record.h"
@@ -73,6 +74,6 @@ int pick_from_list(const LookupSpec& spec, std::optional<bytes::Bytes> value, in
 // on key 1 at the record's prefix and description ("%c%20.20s"), so that the next read_forward
 // goes on in description order from that record. Answers 0, or the status of the read or of
 // start_read (other than its 4: the start key of a partial key is not itself a key).
-std::int16_t position_by_description(int file_number, std::string_view key, std::span<std::uint8_t> record);
+recmgr::Status position_by_description(int file_number, std::string_view key, std::span<std::uint8_t> record);
 
 }  // namespace screen

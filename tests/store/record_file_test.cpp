@@ -479,7 +479,7 @@ TEST_F(RecordFileTest, MissingParameters) {
   EXPECT_EQ(store::open_file(n, "BARE\\P1.DAT", recmgr::kOpenNormal), recmgr::kFileNotFound);
   EXPECT_EQ(n, 0);
   // Nor in the current directory: the table still starts, with the status to report.
-  store::close_all_files();
+  store::close_all_files().ignore();
   fs::remove(dir_ / "BTPARMS.SYS");
   EXPECT_EQ(store::init_file_table(), recmgr::kFileNotFound);
   EXPECT_EQ(store::file_block(3), nullptr);

@@ -74,7 +74,7 @@ class DirectFile {
     if (status_ == 0) {
       std::uint16_t len = 0;
       std::array<std::uint8_t, 1> none{};
-      store::record_manager_call(recmgr::kClose, pos_, {}, len, none, 0);
+      store::record_manager_call(recmgr::kClose, pos_, {}, len, none, 0).ignore();
     }
   }
   DirectFile(const DirectFile&) = delete;
@@ -132,7 +132,7 @@ class StoreFixture : public ::testing::Test {
     store::set_store_screen(nullptr);
   }
   void TearDown() override {
-    store::close_all_files();
+    store::close_all_files().ignore();
     store::set_user_count(1);
     store::set_store_screen(nullptr);
     fs::current_path(saved_cwd_);

@@ -63,7 +63,7 @@ class TwoUsersTest : public StoreFixture {
         for (int a : answers)
           if (::write(up[1], &a, sizeof a) != sizeof a) code = 2;
       }
-      store::close_all_files();
+      store::close_all_files().ignore();
       ::_exit(code);
     }
     ::close(down[0]);

@@ -381,9 +381,11 @@ std::string build_installation(const BuildOptions& o) {
   std::string bad;
   {
     InDirectory in(built);
-    store::init_file_table();  // BTPARMS.SYS does not exist yet; create_file makes it
+    // BTPARMS.SYS does not exist yet, so its open fails; create_file makes it.
+    store::init_file_table().ignore();
     bad = write_all(s);
-    store::close_all_files();
+    if (const recmgr::Status closed = store::close_all_files(); !closed.ok() && bad.empty())
+      bad = "close the files of the installation (status " + std::to_string(closed.code()) + ")";
   }
   if (bad.empty()) bad = move_into_place(built, target, o);
   if (!bad.empty()) fs::remove_all(built, ec);

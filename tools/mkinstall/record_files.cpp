@@ -95,7 +95,7 @@ std::string write_record_file(std::string_view path, const FileShape& shape, con
   std::uint16_t no_data = 0;
   status = store::record_manager_call(recmgr::kBeginTransaction, no_file, {}, no_data, unused, 0);
   if (status != 0) {
-    store::close_file(file);
+    store::close_file(file).ignore();  // the failure to report is the one before
     return failure("begin the transaction for", path, status);
   }
   std::string problem;
@@ -150,7 +150,8 @@ std::string read_record_file(std::string_view path, std::vector<Record>& out) {
                  std::min<std::size_t>(static_cast<std::size_t>(key_length), buffer.size() - 2));
     out.push_back(std::move(r));
   }
-  store::close_file(file);
+  if (const recmgr::Status closed = store::close_file(file); !closed.ok() && problem.empty())
+    problem = failure("close", path, closed);
   return problem;
 }
 
@@ -192,7 +193,9 @@ std::string read_any_record_file(std::string_view path, std::vector<Record>& out
   }
   std::array<std::uint8_t, 1> unused{};
   length = 0;
-  store::record_manager_call(recmgr::kClose, pos, {}, length, unused, 0);
+  if (const recmgr::Status closed = store::record_manager_call(recmgr::kClose, pos, {}, length, unused, 0);
+      !closed.ok() && problem.empty())
+    problem = failure("close", path, closed);
   return problem;
 }
 

@@ -224,8 +224,8 @@ TEST_F(DatabaseSelectionTest, ControlResetZeroesTheCountsAndNamesTheFiles) {
   EXPECT_EQ(lines[1], "  File: P3.DAT  has been reset");
   EXPECT_EQ(lines[2], "");
   EXPECT_EQ(kit_->row(4), "");
-  store::close_file(p1);
-  store::close_file(p3);
+  store::close_file(p1).ignore();
+  store::close_file(p3).ignore();
   EXPECT_EQ(user_count_of("P1.DAT"), 0);
 
   session.access_level = 95;

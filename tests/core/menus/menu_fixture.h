@@ -186,14 +186,14 @@ class MenuFixture : public store_test::StoreFixture {
 
   static void close_open_files() {
     for (int n = store::kFirstFileNumber; n <= store::kLastFileNumber; ++n)
-      if (store::file_block(n) != nullptr) store::close_file(n);
+      if (store::file_block(n) != nullptr) store::close_file(n).ignore();
   }
 
   void put(std::string_view file, const Record& rec, std::size_t key_length) {
     int n = open(file);
     const std::string key(reinterpret_cast<const char*>(rec.data() + 2), key_length);
     ASSERT_EQ(store::write_record(n, key, rec), 0) << file;
-    store::close_file(n);
+    store::close_file(n).ignore();
   }
   void menu(std::string_view name, const std::vector<Item>& items, std::string_view password = "",
             std::int16_t level = 0) {

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   context.clock = &clock;
   screen::install(context);
   screen::install_store_output();
-  store::init_file_table();
+  store::init_file_table().ignore();
 
   core::SessionState session;
   session.database_name = "DEMO      ";
@@ -82,10 +82,10 @@ int main(int argc, char** argv) {
                              std::to_string(highlighted);
     cells.write_text(12, 10, line, context.colours.on_fill(context.colours.highlight));
     screen::wait_key(12, 10);
-    store::close_all_files();
-    store::init_file_table();
+    store::close_all_files().ignore();
+    store::init_file_table().ignore();
   }
-  store::close_all_files();
+  store::close_all_files().ignore();
   display.reset();
   return 0;
 }

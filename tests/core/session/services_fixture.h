@@ -63,7 +63,7 @@ class ServicesFixture : public core_test::SessionFixture {
     EXPECT_EQ(fatal_io_errors(), 0) << "a record operation failed fatally";
     store::set_exit_function(nullptr);
     for (int n = store::kFirstFileNumber; n <= store::kLastFileNumber; ++n)
-      if (store::file_block(n) != nullptr) store::close_file(n);
+      if (store::file_block(n) != nullptr) store::close_file(n).ignore();
     SessionFixture::TearDown();
   }
 
@@ -86,7 +86,7 @@ class ServicesFixture : public core_test::SessionFixture {
   void raw_menu_record(char key, const Record& rec) {
     int n = open("MENU.SYS");
     ASSERT_EQ(store::write_record(n, std::string_view(&key, 1), rec), 0);
-    store::close_file(n);
+    store::close_file(n).ignore();
   }
 
   // A database: its catalogue entry, settings ("01", level byte and company flag), control record.

@@ -51,14 +51,14 @@ class SessionFixture : public store_test::StoreFixture {
     int n = open(file);
     const std::string key(reinterpret_cast<const char*>(rec.data() + 2), std::min<std::size_t>(rec.size() - 2, 12));
     ASSERT_EQ(store::write_record(n, key, rec), 0) << file;
-    store::close_file(n);
+    store::close_file(n).ignore();
   }
   // The record of key, or an empty one when it is missing.
   Record get(std::string_view file, std::string_view key, std::size_t size = 600) {
     int n = open(file);
     Record rec(size, 0);
     const auto status = store::read_record(n, key, rec);
-    store::close_file(n);
+    store::close_file(n).ignore();
     if (status != 0) rec.clear();
     return rec;
   }
@@ -137,7 +137,7 @@ class SessionFixture : public store_test::StoreFixture {
     std::memcpy(rec.data() + entry + 4, name.data(), name.size());
     int n = open("MENU.SYS");
     ASSERT_EQ(store::write_record(n, std::string_view(&record_key, 1), rec), 0);
-    store::close_file(n);
+    store::close_file(n).ignore();
   }
 
   // A hand-off file as the launcher leaves it, with changes.

@@ -46,7 +46,7 @@ class SessionServicesTest : public store_test::StoreFixture {
     EXPECT_EQ(fatal_errors, 0) << "a record operation failed fatally";
     store::set_exit_function(nullptr);
     for (int n = store::kFirstFileNumber; n <= store::kLastFileNumber; ++n)
-      if (store::file_block(n) != nullptr) store::close_file(n);
+      if (store::file_block(n) != nullptr) store::close_file(n).ignore();
     kit_.reset();
     StoreFixture::TearDown();
   }
@@ -87,7 +87,7 @@ class SessionServicesTest : public store_test::StoreFixture {
     int n = open(file, recmgr::kOpenReadOnly);
     std::vector<std::uint8_t> rec(4300, 0);
     const std::int16_t status = store::read_record(n, key, rec);
-    store::close_file(n);
+    store::close_file(n).ignore();
     if (status != 0) rec.clear();
     return rec;
   }

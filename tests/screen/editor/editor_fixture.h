@@ -45,7 +45,7 @@ class EditorFixture : public store_test::StoreFixture {
     StoreFixture::SetUp();
     // The file table must know it is in use, or close_all_files at the end leaves this test's
     // BTPARMS.SYS open for the next one. There is none here yet, so the open in it fails.
-    store::init_file_table();
+    store::init_file_table().ignore();
     make_kit({});
     screen::set_message_file("NOMSG.SYS");
     for (auto& r : buffers_) r.fill(' ');

@@ -257,7 +257,7 @@ TEST_F(DictionaryTest, CodeDescriptions) {
   r = screen::code_description(d, ddb, p3, 40, "NY");
   EXPECT_EQ(r.kind, Kind::no_record);
 
-  store::close_file(p3);
+  store::close_file(p3).ignore();
   r = screen::code_description(d, ddb, p3, 1, "NY");  // the code file is gone: the caller checks
   EXPECT_EQ(r.kind, Kind::failed);
   EXPECT_NE(r.status, 0);

@@ -121,7 +121,7 @@ TEST_F(MessagesTest, LookupsSurviveTheMainLoopClosingEveryFile) {
   ASSERT_EQ(store::init_file_table(), 0);
   store::set_user_count(2);
   EXPECT_EQ(screen::message_text(5), "five");
-  store::close_all_files();
+  store::close_all_files().ignore();
   EXPECT_EQ(screen::message_text(5), "five");
   // The message file is opened read-only: a network installation's user count stays as it was.
   EXPECT_EQ(user_count_of("MESSAGES.SYS"), 0);

@@ -76,7 +76,7 @@ class OutputFixture : public store_test::StoreFixture {
     StoreFixture::SetUp();
     // As a program does at start, so that close_all_files empties the table after each test. The
     // directory has no BTPARMS.SYS yet, so opening it fails; the table is set up all the same.
-    store::init_file_table();
+    store::init_file_table().ignore();
     kit_ = std::make_unique<screen_test::ScreenTestKit>();
     screen::set_message_file("MESSAGES.SYS");
   }

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/recmgr/recmgr.h"
 #include "screen/editor/field_editor.h"
 #include "screen/output/regions.h"
+#include "store/record_manager.h"
 #include "windows_fixture.h"
 
 namespace {
@@ -218,6 +220,39 @@ TEST_F(PickListTest, PagesOf17LinesGoOnWithAnyKeyAndBackWithPgUp) {
   EXPECT_EQ(keys().overruns(), 0);
 }
 
+// The record engine, failing every Get Equal with an I/O error once armed.
+struct FailingGetEqual {
+  static inline bool armed = false;
+  static std::int16_t call(std::int16_t op, recmgr::PositionBlock& pos, std::span<std::uint8_t> data,
+                           std::uint16_t& data_len, std::span<std::uint8_t> key, std::int16_t key_number) {
+    if (armed && op == recmgr::kGetEqual) return recmgr::kIoError;
+    return recmgr::call(op, pos, data, data_len, key, key_number);
+  }
+};
+
+// PgUp places reading at the page before; when that fails the list cannot know where it stands
+// and ends, instead of showing the lines after the page it was on as if they were the page before.
+TEST_F(PickListTest, AFailedStartOfThePageBeforeEndsTheList) {
+  std::vector<std::vector<std::uint8_t>> codes;
+  for (int n = 0; n < 40; ++n) codes.push_back(code_record('0', "C" + std::to_string(10 + n), "Desc"));
+  make_code_table(codes);
+  snap();
+  keys().push(Key{'x'});
+  snap();
+  keys().push_action([] { FailingGetEqual::armed = true; });
+  keys().push(terminal::kPgUp);
+  snap();
+  keys().push(terminal::kEsc);
+  store::set_engine_call(&FailingGetEqual::call);
+  const int result = pick(kActivities, "   ");
+  store::set_engine_call(nullptr);
+  FailingGetEqual::armed = false;
+  EXPECT_EQ(result, 1);
+  ASSERT_EQ(snaps_.size(), 2u) << "no page after the failed PgUp";
+  EXPECT_EQ(codes_in(1, 42, 3).front(), "C27");
+  EXPECT_EQ(value(), "   ") << "nothing chosen";
+}
+
 TEST_F(PickListTest, PgUpGoesBackAtMostTenPages) {
   std::vector<std::vector<std::uint8_t>> codes;
   for (int n = 0; n < 12 * kPickListLines; ++n) {
@@ -420,7 +455,7 @@ TEST_F(PickListTest, PositionByDescriptionGoesOnInDescriptionOrderFromARecord) {
   while (store::read_forward(file, 0, rec) == 0) order.emplace_back(bytes::text(rec, {12, 20}));
   EXPECT_EQ(order, (std::vector<std::string>{"Kiwi", "Mango", "Zebra", "Other table"}));
   EXPECT_EQ(position_by_description(file, code_key('0', "ZZZ"), rec), recmgr::kKeyNotFound);
-  store::close_file(file);
+  store::close_file(file).ignore();
 }
 
 }  // namespace

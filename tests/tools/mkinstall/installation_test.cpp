@@ -9,12 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "layouts/dictionary_layout.h"
+#include "layouts/file_parameter_layout.h"
 #include "platform/bytes/record_bytes.h"
 #include "platform/bytes/text.h"
 #include "platform/recmgr/recmgr.h"
 #include "screen/editor/form_record.h"
+#include "store/check_io.h"
 #include "store/create_file.h"
-#include "layouts/file_parameter_layout.h"
 #include "store/record_file.h"
 #include "tests/tools/mkinstall/installation_fixture.h"
 #include "tools/mkinstall/collating_source.h"
@@ -39,10 +40,10 @@ class Installation : public ::testing::Test {
   void SetUp() override {
     in_ = std::make_unique<InDir>(dir_->path() / "inst");
     store::set_user_count(1);
-    store::init_file_table();
+    store::init_file_table().ignore();
   }
   void TearDown() override {
-    store::close_all_files();
+    store::close_all_files().ignore();
     in_.reset();
   }
 
@@ -60,7 +61,7 @@ class Installation : public ::testing::Test {
   }
   std::vector<std::vector<std::uint8_t>> read_all(int file, std::int16_t key_number, std::string_view start = "") {
     std::vector<std::vector<std::uint8_t>> out;
-    store::start_read(file, key_number, start);
+    EXPECT_TRUE(store::passes_check(store::start_read(file, key_number, start)));
     std::vector<std::uint8_t> rec(static_cast<std::size_t>(store::file_block(file)->record_length));
     while (store::read_forward(file, 0, rec) == 0) {
       out.emplace_back(rec.begin(), rec.begin() + std::min<std::size_t>(rec.size(), bytes::record_length_word(rec)));
@@ -81,13 +82,13 @@ TEST_F(Installation, EveryRecordFileOpensThroughTheRecordFileLayer) {
     int file = open(path);
     ASSERT_NE(file, 0) << path;
     EXPECT_GT(store::file_block(file)->record_count, 0u) << path;
-    store::close_file(file);
+    store::close_file(file).ignore();
   }
   for (std::string_view path : {"DEMO\\P5.DAT", "DEMO\\P6.DAT", "DEMO\\P7.DAT"}) {
     int file = open(path);
     ASSERT_NE(file, 0) << path;
     EXPECT_EQ(store::file_block(file)->record_count, 0u) << path;
-    store::close_file(file);
+    store::close_file(file).ignore();
   }
   // Plain files beside them.
   std::ifstream alt("UPPER.ALT", std::ios::binary);
@@ -379,18 +380,18 @@ TEST(InstallationBuild, ARebuildKeepsTheDatabasesUnlessAskedToReplaceThem) {
 
   auto company_of_contact_1 = [&](const fs::path& inst) {
     InDir in(inst);
-    store::init_file_table();
+    store::init_file_table().ignore();
     int file = 0;
     EXPECT_EQ(store::open_file(file, "DEMO\\P1.DAT", recmgr::kOpenNormal), 0);
     std::vector<std::uint8_t> rec(5290);
     EXPECT_EQ(store::read_record(file, "         1", rec), 0);
     std::string company(bytes::text(rec, {12, 30}));
-    store::close_all_files();
+    store::close_all_files().ignore();
     return company;
   };
   {
     InDir in(dir.path() / "inst");
-    store::init_file_table();
+    store::init_file_table().ignore();
     int file = 0;
     ASSERT_EQ(store::open_file(file, "DEMO\\P1.DAT", recmgr::kOpenNormal), 0);
     std::vector<std::uint8_t> rec(5290);
@@ -398,7 +399,7 @@ TEST(InstallationBuild, ARebuildKeepsTheDatabasesUnlessAskedToReplaceThem) {
     rec.resize(bytes::record_length_word(rec));
     bytes::set_text(rec, {12, 30}, "Changed By The Office");
     ASSERT_EQ(store::write_record(file, "         1", rec), 0);
-    store::close_all_files();
+    store::close_all_files().ignore();
   }
   {
     // The logon log, which the program makes itself and registers in BTPARMS.SYS.
@@ -409,10 +410,10 @@ TEST(InstallationBuild, ARebuildKeepsTheDatabasesUnlessAskedToReplaceThem) {
   ASSERT_EQ(build_installation(o), "");
   {
     InDir in(dir.path() / "inst");
-    store::init_file_table();
+    store::init_file_table().ignore();
     int log = 0;
     EXPECT_EQ(store::open_file(log, "LOG.KW3", recmgr::kOpenNormal), 0);  // still registered
-    store::close_all_files();
+    store::close_all_files().ignore();
   }
   EXPECT_EQ(company_of_contact_1(dir.path() / "inst"), "Changed By The Office");
   std::string error;
@@ -434,7 +435,7 @@ TEST(InstallationBuild, AFileIsWrittenWholeOrNotAtAll) {
       .write(reinterpret_cast<const char*>(sequence.data()), static_cast<std::streamsize>(sequence.size()));
   InDir in(dir.path());
   store::set_user_count(1);
-  store::init_file_table();
+  store::init_file_table().ignore();
   auto record = [](std::string key, std::uint8_t fill) {
     Record r{key, std::vector<std::uint8_t>(20, fill)};
     std::copy(key.begin(), key.end(), r.bytes.begin() + 2);
@@ -450,7 +451,7 @@ TEST(InstallationBuild, AFileIsWrittenWholeOrNotAtAll) {
   EXPECT_EQ(write_record_file("ONCE.DAT", shape, {record("0001", 1), record("0002", 2)}), "");
   EXPECT_EQ(read_record_file("ONCE.DAT", left), "");
   EXPECT_EQ(left.size(), 2u);
-  store::close_all_files();
+  store::close_all_files().ignore();
 }
 
 TEST(InstallationBuild, TheSampleDataIsTheSameOnEveryBuild) {

@@ -39,9 +39,9 @@ TEST_P(RoundTrip, DumpBuildDumpGivesTheSameText) {
   {
     InDir in(again.path());
     store::set_user_count(1);
-    store::init_file_table();
+    store::init_file_table().ignore();
     ASSERT_EQ(write_record_file(built.filename().string(), shape, records), "");
-    store::close_all_files();
+    store::close_all_files().ignore();
   }
   const std::string second = dump_file((again.path() / built.filename()).string(), error);
   ASSERT_EQ(error, "");
@@ -51,15 +51,15 @@ TEST_P(RoundTrip, DumpBuildDumpGivesTheSameText) {
   std::vector<Record> original, rebuilt;
   {
     InDir in(built.parent_path());
-    store::init_file_table();
+    store::init_file_table().ignore();
     ASSERT_EQ(read_record_file(built.filename().string(), original), "");
-    store::close_all_files();
+    store::close_all_files().ignore();
   }
   {
     InDir in(again.path());
-    store::init_file_table();
+    store::init_file_table().ignore();
     ASSERT_EQ(read_record_file(built.filename().string(), rebuilt), "");
-    store::close_all_files();
+    store::close_all_files().ignore();
   }
   ASSERT_EQ(original.size(), rebuilt.size());
   for (std::size_t i = 0; i < original.size(); ++i) {
