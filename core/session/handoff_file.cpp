@@ -116,7 +116,7 @@ HandoffFile& HandoffFile::operator=(HandoffFile&& other) noexcept {
   return *this;
 }
 
-std::uint16_t HandoffFile::open(std::string_view path, HandoffFile& out) {
+HandoffStatus HandoffFile::open(std::string_view path, HandoffFile& out) {
   out.close();
   std::string p(path);
   if (p.empty()) return kHandoffCannotOpen;
@@ -135,7 +135,7 @@ std::uint16_t HandoffFile::open(std::string_view path, HandoffFile& out) {
   return kHandoffOk;
 }
 
-std::uint16_t HandoffFile::read_image(HandoffImage& image) {
+HandoffStatus HandoffFile::read_image(HandoffImage& image) {
   if (fd_ < 0) return kHandoffNotOpen;
   std::size_t got = 0;
   while (got < image.size()) {
@@ -150,7 +150,7 @@ std::uint16_t HandoffFile::read_image(HandoffImage& image) {
   return kHandoffOk;
 }
 
-std::uint16_t HandoffFile::write_image(const HandoffImage& image) {
+HandoffStatus HandoffFile::write_image(const HandoffImage& image) {
   if (fd_ < 0) return kHandoffNotOpen;
   std::size_t put = 0;
   while (put < image.size()) {
@@ -309,7 +309,7 @@ void fill_session_image(const SessionState& s, const Departure& d, HandoffImage&
   // Kept as found: session and resume tags, own file name, reserved and spare bytes.
 }
 
-std::uint16_t read_session(std::string_view file_name, SessionState& state, HandoffFile& file) {
+HandoffStatus read_session(std::string_view file_name, SessionState& state, HandoffFile& file) {
   HandoffFile opened;
   if (const auto st = HandoffFile::open(file_name, opened); st != kHandoffOk) return st;
   HandoffImage image{};
@@ -319,25 +319,25 @@ std::uint16_t read_session(std::string_view file_name, SessionState& state, Hand
   return kHandoffOk;
 }
 
-std::uint16_t read_session(std::string_view file_name, SessionState& state) {
+HandoffStatus read_session(std::string_view file_name, SessionState& state) {
   HandoffFile file;
   return read_session(file_name, state, file);
 }
 
-std::uint16_t write_session(HandoffFile& file, const SessionState& state, const Departure& departure) {
+HandoffStatus write_session(HandoffFile& file, const SessionState& state, const Departure& departure) {
   if (!file.is_open()) return kHandoffNotOpen;
   HandoffImage image{};
   // Normally the file still holds what the creator and the last run wrote; if it has been cut
   // short meanwhile, the image read at start still knows the creator's bytes.
   if (file.read_image(image) != kHandoffOk) image = state.image;
   fill_session_image(state, departure, image);
-  const std::uint16_t status = file.write_image(image);
+  const HandoffStatus status = file.write_image(image);
   // A file that could not be written stays open: the session goes on with it.
   if (status == kHandoffOk) file.close();
   return status;
 }
 
-std::uint16_t delete_session_file(HandoffFile& file, const SessionState& state) {
+HandoffStatus delete_session_file(HandoffFile& file, const SessionState& state) {
   const std::string& name = state.own_file_name;
   if (!plain_file_name(name)) {
     file.close();

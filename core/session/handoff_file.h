@@ -23,7 +23,7 @@
 //  - menu positions are carried as they are: menu_item() reads a negative one as 0.
 //
 // A file shorter than 2752 bytes is refused; a longer one is read for its first 2752 bytes.
-// Functions return a 16-bit status (kHandoffOk is 0) and never throw.
+// Functions answer a HandoffStatus (kHandoffOk is 0) and never throw.
 #pragma once
 
 #include <array>
@@ -37,15 +37,20 @@
 
 namespace core {
 
-inline constexpr std::uint16_t kHandoffOk = 0;
-inline constexpr std::uint16_t kHandoffCannotOpen = 1;   // missing, or no read and write access
-inline constexpr std::uint16_t kHandoffShort = 2;        // fewer than 2752 bytes
-inline constexpr std::uint16_t kHandoffReadFailed = 3;
-inline constexpr std::uint16_t kHandoffWriteFailed = 4;
-inline constexpr std::uint16_t kHandoffNotOpen = 5;
-inline constexpr std::uint16_t kHandoffBadOwnName = 6;   // stored name is not a plain file name
-inline constexpr std::uint16_t kHandoffNotOwnFile = 7;   // stored name is some other file
-inline constexpr std::uint16_t kHandoffDeleteFailed = 8;
+// The answer of every hand-off file call. The hand-off file is a plain file, not a record file, so
+// its failures have numbers of their own (message 932 shows them); like a record status the
+// answer converts to its number and may not be dropped.
+enum [[nodiscard]] HandoffStatus : std::uint16_t {
+  kHandoffOk = 0,
+  kHandoffCannotOpen = 1,   // missing, or no read and write access
+  kHandoffShort = 2,        // fewer than 2752 bytes
+  kHandoffReadFailed = 3,
+  kHandoffWriteFailed = 4,
+  kHandoffNotOpen = 5,
+  kHandoffBadOwnName = 6,   // stored name is not a plain file name
+  kHandoffNotOwnFile = 7,   // stored name is some other file
+  kHandoffDeleteFailed = 8,
+};
 
 using HandoffImage = std::array<std::uint8_t, handoff_rec::kImageSize>;
 
@@ -60,15 +65,15 @@ class HandoffFile {
   HandoffFile& operator=(const HandoffFile&) = delete;
 
   // Opens an existing file for reading and writing.
-  static std::uint16_t open(std::string_view path, HandoffFile& out);
+  static HandoffStatus open(std::string_view path, HandoffFile& out);
 
   bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
 
   // The first 2752 bytes, from offset 0.
-  std::uint16_t read_image(HandoffImage& image);
+  HandoffStatus read_image(HandoffImage& image);
   // All 2752 bytes from offset 0, flushed to the disk before returning.
-  std::uint16_t write_image(const HandoffImage& image);
+  HandoffStatus write_image(const HandoffImage& image);
   // Whether a name in the current directory is this very file.
   bool is_same_file(const std::string& name) const;
   void close();
@@ -91,17 +96,17 @@ void parse_session(const HandoffImage& image, SessionState& state);
 void fill_session_image(const SessionState& state, const Departure& departure, HandoffImage& image);
 
 // Opens and reads the named file into state, leaving it open in file.
-std::uint16_t read_session(std::string_view file_name, SessionState& state, HandoffFile& file);
+HandoffStatus read_session(std::string_view file_name, SessionState& state, HandoffFile& file);
 // Reads the named file into state and closes it again (for a program that only looks).
-std::uint16_t read_session(std::string_view file_name, SessionState& state);
+HandoffStatus read_session(std::string_view file_name, SessionState& state);
 
 // Reads the image back (falling back on the one taken at start when that fails), writes the session
 // into it, writes it whole from offset 0 and closes the file.
-std::uint16_t write_session(HandoffFile& file, const SessionState& state, const Departure& departure);
+HandoffStatus write_session(HandoffFile& file, const SessionState& state, const Departure& departure);
 
 // The normal end: closes the file and deletes it by its own-file-name field. Only a plain name in the
 // current directory that is the very file held open is deleted; anything else is left in place.
-std::uint16_t delete_session_file(HandoffFile& file, const SessionState& state);
+HandoffStatus delete_session_file(HandoffFile& file, const SessionState& state);
 
 // The image the launcher writes for a new session: tag is the launcher's argument (up to 5
 // characters of it are used), own_name the file's name.

@@ -171,7 +171,9 @@ std::optional<int> leave_for_companion(Session& s, int selection_code, bool task
 
 void end_session(Session& s) {
   save_startup_record(s.state);
-  delete_session_file(s.file, s.state);
+  // The session is over either way; a file that could not be deleted holds a finished session,
+  // and the launcher makes every session a file of its own.
+  static_cast<void>(delete_session_file(s.file, s.state));
   store::close_all_files().ignore();  // a failure is shown by close_all_files itself
   screen::Context& ui = screen::ui();
   if (ui.cells != nullptr) ui.cells->clear_all(0x07);
@@ -180,7 +182,7 @@ void end_session(Session& s) {
 void end_after_break(Session& s) {
   store::close_all_files().ignore();  // a failure is shown by close_all_files itself
   free_record_work_area();
-  delete_session_file(s.file, s.state);
+  static_cast<void>(delete_session_file(s.file, s.state));  // as at the normal end
 }
 
 int run_main_loop(Session& s) {

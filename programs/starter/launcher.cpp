@@ -1,10 +1,6 @@
 // The launcher (see launcher.h).
 #include "programs/starter/launcher.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,6 +11,7 @@
 #include "layouts/handoff_layout.h"
 #include "core/session/session_state.h"
 #include "platform/bytes/record_bytes.h"
+#include "platform/os/new_file.h"
 
 namespace launcher {
 
@@ -32,28 +29,12 @@ std::string handoff_name(long pid, const std::function<bool(const std::string&)>
   return name;
 }
 
-int create_handoff_file(const std::string& name, std::string_view tag, int users) {
-  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
+std::optional<std::string> create_handoff_file(const std::string& name, std::string_view tag, int users) {
   core::HandoffImage image = core::make_launcher_image(tag, name);
   bytes::put_u16(image, core::handoff_rec::number_of_users.offset,
                  static_cast<std::uint16_t>(std::clamp<int>(users, 1, core::kMaxUsers)));
-  std::size_t put = 0;
-  while (put < image.size()) {
-    const ssize_t n = ::write(fd, image.data() + put, image.size() - put);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = n < 0 ? errno : EIO;
-      ::close(fd);
-      ::unlink(name.c_str());
-      return error;
-    }
-    put += static_cast<std::size_t>(n);
-  }
-  const int synced = ::fsync(fd) == 0 ? 0 : errno;
-  ::close(fd);
-  if (synced != 0) ::unlink(name.c_str());
-  return synced;
+  if (const int error = os::write_new_file(name, image); error != 0) return name + ": " + os::error_text(error);
+  return std::nullopt;
 }
 
 std::string missing_installation_file(const std::function<bool(const std::string&)>& exists) {

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,8 +39,9 @@ std::string handoff_name(long pid, const std::function<bool(const std::string&)>
 using core::site_users;
 
 // Creates the named file with the launcher's image for the tag (the launcher's first argument) and
-// the number of users. Answers 0 or the errno; an existing file is never touched.
-int create_handoff_file(const std::string& name, std::string_view tag, int users = 1);
+// the number of users. Answers nothing, or what went wrong (the file's name and the reason); an
+// existing file is never touched.
+std::optional<std::string> create_handoff_file(const std::string& name, std::string_view tag, int users = 1);
 
 // The system files a session opens at once: a directory without one of them is no installation,
 // and a session started there would end at its first record operation.

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   const std::string tag = argc > 1 ? argv[1] : "";
   const std::string name = launcher::handoff_name(static_cast<long>(::getpid()), file_exists);
   const int users = core::installation_users();
-  if (name.empty() || launcher::create_handoff_file(name, tag, users) != 0) return 0;
+  if (name.empty() || launcher::create_handoff_file(name, tag, users)) return 0;
   if (!show_logo()) {
     ::unlink(name.c_str());
     return 0;

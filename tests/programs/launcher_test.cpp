@@ -38,13 +38,13 @@ TEST(HandoffName, DigitsThenLetterThenNumbering) {
 class LauncherFiles : public programs_test::ScratchDirectory {};
 
 TEST_F(LauncherFiles, CreatesTheImageAndNeverReusesAFile) {
-  ASSERT_EQ(launcher::create_handoff_file("KW000001", "SALES"), 0);
+  ASSERT_EQ(launcher::create_handoff_file("KW000001", "SALES"), std::nullopt);
   const std::string image = read("KW000001");
   ASSERT_EQ(image.size(), 2752u);
   EXPECT_EQ(image.substr(0, 10), std::string("KW3XSALES\0", 10));
   EXPECT_EQ(image.substr(513, 9), std::string("KW000001\0", 9));
   write("KW000002", "left by a session that did not end");
-  EXPECT_NE(launcher::create_handoff_file("KW000002", ""), 0);
+  EXPECT_EQ(launcher::create_handoff_file("KW000002", ""), "KW000002: File exists");
   EXPECT_EQ(read("KW000002"), "left by a session that did not end");
 }
 
@@ -72,7 +72,7 @@ TEST(SiteUsers, TakenFromTheUsersLineWhenItIsAValidCount) {
 }
 
 TEST_F(LauncherFiles, TheImageCarriesTheNumberOfUsers) {
-  ASSERT_EQ(launcher::create_handoff_file("KW000003", "", 8), 0);
+  ASSERT_EQ(launcher::create_handoff_file("KW000003", "", 8), std::nullopt);
   const std::string image = read("KW000003");
   ASSERT_EQ(image.size(), 2752u);
   EXPECT_EQ(static_cast<unsigned char>(image[548]), 8);
