@@ -2,13 +2,14 @@
 //
 // The offsets and widths are those of layouts/ (and store/file_parameter_record.h); the tables here
 // only give each field its source name and kind. Record kinds that layouts/ does not describe yet
-// (printers, print forms, lists, headings, territories, activities, the rep and country code
-// records) still give theirs as numbers. Repeated fields are numbered from 0 in the source
-// (udf_name.0 is the first user-defined field entry).
+// (printers, print forms, lists, headings, territories, activities) still give theirs as numbers.
+// Repeated fields are numbered from 0 in the source (udf_name.0 is the first user-defined field
+// entry).
 #include "tools/mkinstall/field_records.h"
 
 #include <cctype>
 
+#include "layouts/code_file_layout.h"
 #include "layouts/dictionary_layout.h"
 #include "layouts/system_files_layout.h"
 #include "layouts/volume_records.h"
@@ -24,8 +25,11 @@ namespace p = core::parm_rec;
 namespace v = core::volume_rec;
 namespace a = core::access_rec;
 namespace f = store::file_parameter_rec;
+namespace r = records::rep_code_rec;
+namespace c = records::country_rec;
 
 constexpr int kAccessEntries = static_cast<int>(a::kEntries);
+constexpr int kUserFields = static_cast<int>(v::kUserFieldEntryCount);
 
 // Word i of an array of words at offset.
 constexpr bytes::Field word(std::size_t offset, std::size_t i) { return {offset + 2 * i, 2}; }
@@ -85,7 +89,7 @@ const FileLayouts& volume_layouts() {
       {12, 4244, 14, {}},
       {
           {"catalogue", core::catalogue_rec::kPrefix, db, 64, {{"description", core::catalogue_rec::description}}},
-          {"settings", v::kSettingsPrefix, db, 2808,
+          {"settings", v::kSettingsPrefix, db, v::kUserFieldsLength,
            {{"company_name", v::company_name},
             {"database_directory", v::database_directory},
             {"activity_directory", v::activity_directory},
@@ -98,10 +102,12 @@ const FileLayouts& volume_layouts() {
             {"level", v::level_digit},
             {"flags", v::database_flags},
             {"company_database", v::company_database},
-            {"udf_name", 288, 10, K::text, 63, 40},
-            {"udf_kind", 298, 1, K::text, 63, 40},
-            {"udf_prefix", 299, 1, K::text, 63, 40},
-            {"udf_width", 300, 1, K::byte, 63, 40}}},
+            {"udf_name", entry(v::kUserFieldEntries, v::user_field::name), K::text, kUserFields, v::kUserFieldEntrySize},
+            {"udf_kind", entry(v::kUserFieldEntries, {v::user_field::kKind, 1}), K::text, kUserFields, v::kUserFieldEntrySize},
+            {"udf_prefix", entry(v::kUserFieldEntries, {v::user_field::kPrefix, 1}), K::text, kUserFields,
+             v::kUserFieldEntrySize},
+            {"udf_width", entry(v::kUserFieldEntries, {v::user_field::kWidth, 1}), K::byte, kUserFields,
+             v::kUserFieldEntrySize}}},
           {"contact_form_1", "02", db, 0, {}, true},
           {"contact_form_2", "03", db, 0, {}, true},
           {"activity_form", "04", db, 0, {}, true},
@@ -143,22 +149,23 @@ const FileLayouts& code_layouts() {
       {
           {"activity", "0", code, 32, {description}},
           {"followup", "1", code, 32, {description}},
-          {"rep", "2", code, 330,
+          {"rep", "2", code, r::kLength,
            {description,
-            {"outside_line", 32, 10},
-            {"alternate_phone", 42, 20},
-            {"dial_prefix", 62, 20},
-            {"dial_suffix", 82, 15},
-            {"regional_wats", 97, 15},
-            {"national_wats", 112, 15},
-            {"name", 127, 30},
-            {"title", 157, 30},
-            {"company_phone", 187, 20},
-            {"company", 207, 30},
-            {"address", 237, 30, K::text, 3, 30}}},
+            {"outside_line", r::outside_line},
+            {"alternate_phone", r::alternate_phone},
+            {"dial_prefix", r::dial_prefix},
+            {"dial_suffix", r::dial_suffix},
+            {"regional_wats", r::regional_wats},
+            {"national_wats", r::national_wats},
+            {"name", r::name},
+            {"title", r::title},
+            {"company_phone", r::company_phone},
+            {"company", r::company},
+            {"address", r::address(0), K::text, static_cast<int>(r::kAddressLines), r::address(1).offset - r::address(0).offset}}},
           {"state", "3", code, 32, {description}},
           {"group", "4", code, 32, {description}},
-          {"country", "6", code, 256, {description, {"template", 32, 25, K::text, 8, 25}}},
+          {"country", "6", code, c::kLength,
+           {description, {"template", c::template_line(0), K::text, static_cast<int>(c::kTemplateLines), c::kTemplateWidth}}},
           {"title", "7", code, 330, {description}},
           {"folder", "8", code, 32, {description}},
           {"prefix", "9", code, 32, {description}},
