@@ -14,9 +14,10 @@ namespace records {
 
 std::int16_t delete_activities(int activities_file, std::string_view number) {
   const std::string contact(number.substr(0, std::min(number.size(), contact_rec::number.width)));
+  // The number alone is no activity's key, so the start answers 4 and still sets the place.
   std::int16_t status = store::start_read(activities_file, 0, contact);
-  if (status == 4 || status == 9) return 0;
-  if (store::check_io("start", activities_file, status) != 0) return status;
+  if (status == 9) return 0;
+  if (status != 4 && store::check_io("start", activities_file, status) != 0) return status;
   const store::OpenFileBlock* block = store::file_block(activities_file);
   std::vector<std::uint8_t> record(block != nullptr ? static_cast<std::size_t>(block->record_length) : 0);
   for (;;) {
