@@ -77,7 +77,7 @@ constexpr bytes::Field kLetterDescription{9, 30};
 constexpr int kLetterDescriptionRow = 8, kLetterDescriptionColumn = 36;
 constexpr std::string_view kLetterNotFound = "Letter not found                ";
 constexpr int kLetterField = 2;
-constexpr int kChoiceRow = 21, kChoiceColumn = 20;
+constexpr int kChoiceRow = 19, kChoiceColumn = 20;
 
 }  // namespace
 
