@@ -104,6 +104,8 @@ Key ContactScreen::edit_page(int& current) {
 }
 
 bool ContactScreen::save(bool clear_after) {
+  // The key is the record's, whatever a site's form lets a field write over it.
+  if (!locked_number_.empty()) bytes::set_text(working_, c::number, locked_number_);
   SaveSettings settings;
   settings.user = user_;
   settings.several_users = store::network_mode();
