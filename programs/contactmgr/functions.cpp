@@ -3,6 +3,7 @@
 
 #include "devices/printer_test.h"
 #include "records/codes/code_functions.h"
+#include "records/contacts/contact_functions.h"
 
 namespace contactmgr {
 
@@ -10,6 +11,7 @@ namespace contactmgr {
 void register_functions(core::FunctionRegistry& registry) {
   devices::register_functions(registry);
   records::register_code_functions(registry);
+  records::register_contact_functions(registry);
 }
 
 }  // namespace contactmgr

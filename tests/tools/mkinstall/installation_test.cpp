@@ -239,9 +239,17 @@ TEST_F(Installation, ControlRecordsOfTheDemoDatabase) {
   screen::Form form;
   ASSERT_EQ(form.load(form_bytes), 0);
   EXPECT_EQ(form.name(), "MAIN  ");
-  EXPECT_EQ(form.field(9).title(), "Country");
-  EXPECT_EQ(form.field(9).value_offset(), 363u);
-  EXPECT_EQ(form.field(9).lookup().prefix, "6");
+  // The contact screen checks fields by their place on page 1.
+  EXPECT_EQ(form.field(1).value_offset(), 12u);    // company
+  EXPECT_EQ(form.field(7).value_offset(), 154u);   // postal code
+  EXPECT_EQ(form.field(9).value_offset(), 189u);   // prefix
+  EXPECT_EQ(form.field(12).value_offset(), 215u);  // last name
+  EXPECT_EQ(form.field(15).value_offset(), 265u);  // title
+  EXPECT_EQ(form.field(16).record_number(), 1);    // the count of contacts
+  EXPECT_EQ(form.field(17).value_offset(), 373u);  // fax
+  EXPECT_EQ(form.field(19).title(), "Country");
+  EXPECT_EQ(form.field(19).value_offset(), 363u);
+  EXPECT_EQ(form.field(19).lookup().prefix, "6");
   // Page 3 holds no fields, so the screen passes it over.
   EXPECT_LE(read(volume, "09DEMO      ").size(), 470u);
   auto territory = read(volume, "41DEMO      ");

@@ -1,0 +1,71 @@
+// PgDn and PgUp: the next or previous contact in record-number order, and F7 through the finder.
+//
+// Browsing starts from the number on the screen (or the typed one). Records the see rule refuses
+// are passed over; one that another user holds shows message 486 and the walk goes on. After nine
+// records passed over message 119 says that the walk is still going. At the end: message 122.
+#include <string>
+#include <vector>
+
+#include "layouts/contact.h"
+#include "records/contacts/contact_screen.h"
+#include "records/contacts/contact_screen_state.h"
+#include "records/contacts/record_number.h"
+#include "screen/output/messages.h"
+#include "screen/output/screen_context.h"
+#include "store/check_io.h"
+#include "store/record_file.h"
+
+namespace records {
+namespace {
+
+namespace c = contact_rec;
+
+constexpr int kPassedBeforeNotice = 9;
+constexpr int kNoticeRow = 22;
+
+}  // namespace
+
+ContactFinder& contact_finder();
+
+void ContactScreen::browse(bool forward) {
+  const std::string from(bytes::raw_text(working_, c::number));
+  clear_record();
+  std::string start = from;
+  const bool from_nothing = start.find_first_not_of(' ') == std::string::npos;
+  if (from_nothing) start = forward ? std::string(1, '\0') : std::string(kRecordNumberWidth, '\xFF');
+  std::int16_t status = store::start_read(contacts_, 0, start);
+  if (status != 0 && status != 4 && status != 9 && store::check_io("start", contacts_, status) != 0) return;
+  std::vector<std::uint8_t> record(c::kMaxLength, 0);
+  int passed = 0;
+  screen::Context& ui = screen::ui();
+  for (;;) {
+    std::fill(record.begin(), record.end(), std::uint8_t{0});
+    status = forward ? store::read_forward(contacts_, 0, record) : store::read_backward(contacts_, 0, record);
+    if (status == 9 || status == 4) break;
+    if (status != 22 && store::check_io(forward ? "read fwrd" : "read f/b", contacts_, status) != 0) return;
+    const std::string number(bytes::raw_text(record, c::number));
+    if (number == from && !from_nothing) continue;  // the record the walk starts from
+    if (!may_see(user_, bytes::raw_text(record, c::rep))) {
+      if (++passed == kPassedBeforeNotice) screen::show_message_at(kNoticeRow, 2, ui.colours.on_fill(ui.colours.message), kMsgScanning);
+      continue;
+    }
+    if (begin_record(number)) return;
+    // Held by another user (message 486 was shown) or refused: on to the next one.
+  }
+  screen::message_box(kMsgNoMoreRecords, {screen::MessageArg("")});
+  if (!from_nothing) bytes::set_text(working_, c::number, "");
+}
+
+void ContactScreen::find(bool repeat) {
+  clear_record();
+  ContactFinder& f = contact_finder();
+  if (!f) {
+    screen::message_box(kMsgNotAvailable);
+    return;
+  }
+  const FindResult result = f(contacts_, repeat);
+  if (result.kind == FindResult::Kind::show) begin_record(result.number);
+  else if (result.kind == FindResult::Kind::new_contact) new_contact("");
+}
+
+}  // namespace records

@@ -1,0 +1,262 @@
+// The contact screen's files, forms and what it shows: opening, the empty screen, a record
+// shown with its defaults, labels and record count.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "core/menus/menu_frames.h"
+#include "layouts/contact.h"
+#include "layouts/contact_controls.h"
+#include "layouts/volume_records.h"
+#include "records/contacts/contact_forms.h"
+#include "records/contacts/contact_preferences.h"
+#include "records/contacts/contact_screen_state.h"
+#include "records/contacts/phone_format.h"
+#include "records/contacts/salutation.h"
+#include "screen/editor/form_drawing.h"
+#include "screen/editor/form_values.h"
+#include "screen/output/dictionary.h"
+#include "screen/output/messages.h"
+#include "screen/output/screen_context.h"
+#include "store/check_io.h"
+#include "store/file_paths.h"
+#include "store/record_file.h"
+
+namespace records {
+namespace {
+
+namespace c = contact_rec;
+
+constexpr std::string_view kTitle = "Contacts";
+
+std::int16_t open_checked(int& file, const std::string& path, std::int16_t mode, std::string_view label) {
+  std::int16_t status = store::open_file(file, path, mode);
+  if (status == store::kAlreadyOpen) return 0;
+  return store::check_io(label, file, status);
+}
+
+// A control record of the database, its length word's worth; empty when it is missing.
+std::vector<std::uint8_t> read_control(int volume, std::string_view code, std::string_view database, std::size_t size) {
+  std::vector<std::uint8_t> record(size, 0);
+  std::int16_t status = store::read_record(volume, core::volume_key(code, database), record);
+  if (status != 0 && status != 22) {
+    if (status != 4) store::check_io("read", volume, status);
+    return {};
+  }
+  record.resize(std::min<std::size_t>(bytes::record_length_word(record), record.size()));
+  return record;
+}
+
+}  // namespace
+
+ContactScreen::ContactScreen(core::SessionState& session)
+    : session_(session),
+      user_{session.access_level, session.rep_code, session.rep_control != 0},
+      working_(c::kMaxLength, 0),
+      saved_(c::kMaxLength, 0),
+      remembered_names_(c::name_block.width, ' ') {
+  user_.rep.resize(4, ' ');
+}
+
+ContactScreen::~ContactScreen() {
+  if (!locked_number_.empty()) (void)store::unlock_record(contacts_, locked_number_);
+}
+
+bool ContactScreen::open() {
+  const std::string& dir = session_.database_directory;
+  const std::string& activity_dir = session_.activity_directory.empty() ? dir : session_.activity_directory;
+  if (open_checked(volume_, "VOLUME.SYS", recmgr::kOpenNormal, "open volume.sys") != 0) return false;
+  int help = 0;
+  if (open_checked(help, "HELP.SYS", recmgr::kOpenReadOnly, "open help.sys") != 0) return false;
+  if (open_checked(control_, "CONTROL.SYS", recmgr::kOpenReadOnly, "open control.sys") != 0) return false;
+  if (open_checked(contacts_, store::join_path(dir, "P1.DAT"), recmgr::kOpenNormal, "open p1.dat") != 0) return false;
+  if (open_checked(codes_, store::join_path(dir, "P3.DAT"), recmgr::kOpenNormal, "open p3.dat") != 0) return false;
+  if (open_checked(activities_, store::join_path(activity_dir, "P4.DAT"), recmgr::kOpenNormal, "open p4.dat") != 0)
+    return false;
+
+  const std::string& db = session_.database_name;
+  list_layout_ = read_control(volume_, list_layout_rec::kContactCode, db, 256);
+  list_heading_ = read_control(volume_, list_heading_rec::kContactCode, db, 256);
+  territory_ = read_control(volume_, territory_rec::kCode, db, territory_rec::kFirstEntry + territory_rec::kTableSize);
+
+  // The dictionary gives the merge its field boundaries; without one the fixed part's serve.
+  int dictionary = 0;
+  auto dict = std::make_unique<screen::Dictionary>();
+  bool have_dictionary = false;
+  if (store::open_file(dictionary, screen::dictionary_path(dir, false), recmgr::kOpenReadOnly) == 0) {
+    have_dictionary = screen::read_dictionary(dictionary, screen::dictionary_rec::kContactKey, *dict) == 0;
+    (void)store::close_file(dictionary);
+  }
+  units_ = merge_units(have_dictionary ? dict.get() : nullptr);
+
+  if (read_volume_form(volume_, volume_form::kPage1, db, pages_[0]) != 0) return false;
+  // Pages 2 and 3 are optional: a database without them has page 1 alone.
+  for (int p = 1; p < 3; ++p) {
+    const std::string_view code = p == 1 ? volume_form::kPage2 : volume_form::kPage3;
+    std::vector<std::uint8_t> record(64, 0);
+    if (store::read_record(volume_, core::volume_key(code, db), record) == 4) continue;
+    if (read_volume_form(volume_, code, db, pages_[static_cast<std::size_t>(p)]) != 0) pages_[static_cast<std::size_t>(p)].clear();
+  }
+  return true;
+}
+
+void ContactScreen::use_page(int page) {
+  page_ = page;
+  const std::vector<std::uint8_t>& form = pages_[static_cast<std::size_t>(page - 1)];
+  load_into_form_buffer(free_form_ ? free_form_phone_form(form) : form);
+}
+
+void ContactScreen::set_empty_labels() {
+  screen::Form& form = screen::form_buffer();
+  for (int key : {2, 4, 5, 6, 8}) {
+    form.set_label(key, "");
+    form.set_key_help_id(key, "");
+  }
+  form.set_label(3, "Add Contact ");
+  form.set_label(7, "Find Contact");
+}
+
+void ContactScreen::set_record_labels() {
+  screen::Form& form = screen::form_buffer();
+  form.set_label(7, "");
+  if (!dialling_enabled(session_)) form.set_label(8, "");
+}
+
+void ContactScreen::show_count() {
+  std::uint32_t count = 0;
+  if (store::file_statistics(contacts_) == 0)
+    if (const store::OpenFileBlock* b = store::file_block(contacts_)) count = b->record_count;
+  char text[16];
+  std::snprintf(text, sizeof text, "%*u", kCountWidth, static_cast<unsigned>(count));
+  std::copy_n(text, kCountWidth, count_text_.begin());
+  if (page_ != 1) return;
+  screen::RecordPointers records{working_, count_text_};
+  screen::show_values(contact_field::kRecordCount, contact_field::kRecordCount, records);
+}
+
+void ContactScreen::draw_empty() {
+  core::draw_record_frame(session_, kTitle);
+  free_form_ = false;
+  use_page(1);
+  set_empty_labels();
+  std::fill(working_.begin(), working_.end(), std::uint8_t{0});
+  std::fill(working_.begin() + 2, working_.begin() + c::kFixedLength, std::uint8_t{' '});
+  bytes::put_u16(working_, 0, static_cast<std::uint16_t>(c::kFixedLength));
+  screen::draw_form();
+  screen::RecordPointers records{working_, count_text_};
+  screen::reset_values(0, screen::kToLastField, records);
+  bytes::set_text(working_, c::number, "");
+  screen::show_values(0, screen::kToLastField, records);
+  screen::Context& ui = screen::ui();
+  ui.cells->clear({kNameLineRow, kNameLineColumn, 1, static_cast<int>(kNameLineWidth)}, ui.colours.fill());
+  show_count();
+}
+
+void ContactScreen::show_record() {
+  core::draw_record_frame(session_, kTitle);
+  use_page(page_);
+  if (page_ == 1) set_record_labels();
+  screen::draw_form();
+  screen::RecordPointers records{working_, count_text_};
+  screen::show_values(0, screen::kToLastField, records);
+  if (page_ == 1) rebuild_name_line();
+  show_count();
+}
+
+void ContactScreen::rebuild_name_line() {
+  const bool free_form = free_form_phones(bytes::raw_text(working_, c::country));
+  if (free_form != free_form_) {
+    free_form_ = free_form;
+    use_page(page_);
+    if (page_ == 1) set_record_labels();
+  }
+  if (page_ != 1) return;
+  screen::Context& ui = screen::ui();
+  if (!bytes::text(working_, c::last_name).empty())
+    ui.cells->write_text(kNameLineRow, kNameLineColumn, name_line(working_), ui.colours.on_fill(ui.colours.highlight));
+}
+
+void ContactScreen::remember() {
+  remembered_company_ = std::string(bytes::raw_text(working_, c::company));
+  const std::string_view names = bytes::raw_text(working_, c::name_block);
+  remembered_names_.assign(names.begin(), names.end());
+  remembered_names_.resize(c::name_block.width, ' ');
+}
+
+void ContactScreen::clear_record() {
+  if (!locked_number_.empty()) {
+    std::int16_t status = store::unlock_record(contacts_, locked_number_);
+    store::check_io("unlock", contacts_, status);
+    locked_number_.clear();
+  }
+  shown_ = false;
+  is_new_ = false;
+  page_ = 1;
+}
+
+bool ContactScreen::begin_record(const std::string& number) {
+  std::int16_t status = store::lock_record(contacts_, number);
+  if (status == 84) {
+    screen::message_box(kMsgRecordInUse, {screen::MessageArg(number)});
+    return false;
+  }
+  if (store::check_io("lock", contacts_, status) != 0) return false;
+  locked_number_ = number;
+
+  std::fill(working_.begin(), working_.end(), std::uint8_t{0});
+  status = store::read_record(contacts_, number, working_);
+  if (status == 0 || status == 22) {
+    if (bytes::record_length_word(working_) < c::kFixedLength) {
+      // A record shorter than the fixed part: its missing fields read as blanks, and it is
+      // written back whole when it is saved.
+      const std::size_t have = std::min<std::size_t>(bytes::record_length_word(working_), working_.size());
+      std::fill(working_.begin() + static_cast<std::ptrdiff_t>(std::max<std::size_t>(have, 2)),
+                working_.begin() + c::kFixedLength, std::uint8_t{' '});
+      bytes::put_u16(working_, 0, static_cast<std::uint16_t>(c::kFixedLength));
+    }
+    if (!may_see(user_, bytes::raw_text(working_, c::rep))) {
+      clear_record();
+      screen::message_box(kMsgRecordNotAccessible);
+      return false;
+    }
+    std::copy(working_.begin(), working_.end(), saved_.begin());
+    is_new_ = false;
+  } else if (status == 4) {
+    // A new contact: blank fixed part, the form defaults on every page, the user's rep.
+    std::size_t length = std::max<std::size_t>(c::kFixedLength, 2);
+    if (const store::OpenFileBlock* b = store::file_block(contacts_))
+      length = std::max<std::size_t>(length, static_cast<std::size_t>(b->minimum_length));
+    for (const bytes::Field& u : units_)
+      if (u.offset + u.width < c::kMaxLength) length = std::max(length, u.offset + u.width);
+    std::fill(working_.begin() + 2, working_.begin() + static_cast<std::ptrdiff_t>(length), std::uint8_t{' '});
+    bytes::put_u16(working_, 0, static_cast<std::uint16_t>(length));
+    bytes::set_text(working_, c::number, number);
+    bytes::set_text(working_, c::activity_summary, "");
+    bytes::set_text(working_, c::auto_letter_block, "");
+    bytes::set_text(working_, c::added_date, "");
+    screen::RecordPointers records{working_, count_text_};
+    for (int p = 3; p >= 1; --p) {
+      if (pages_[static_cast<std::size_t>(p - 1)].empty()) continue;
+      load_into_form_buffer(pages_[static_cast<std::size_t>(p - 1)]);
+      screen::reset_values(p == 1 ? 1 : 0, screen::kToLastField, records);
+    }
+    bytes::set_text(working_, c::number, number);
+    if (user_.rep_control) bytes::set_text(working_, c::rep, user_.rep);
+    mark_all_changed(working_, saved_);
+    is_new_ = true;
+  } else {
+    store::check_io("read", contacts_, status);
+    clear_record();
+    return false;
+  }
+  shown_ = true;
+  page_ = 1;
+  free_form_ = free_form_phones(bytes::raw_text(working_, c::country));
+  show_record();
+  if (is_new_) screen::ui().cells->clear({kNameLineRow, kNameLineColumn, 1, static_cast<int>(kNameLineWidth)},
+                                         screen::ui().colours.fill());
+  remember();
+  return true;
+}
+
+}  // namespace records

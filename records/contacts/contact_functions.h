@@ -1,0 +1,10 @@
+// The contact screen as the main loop's record screen of a contact database (selection code 13).
+#pragma once
+
+#include "core/session/function_registry.h"
+
+namespace records {
+
+void register_contact_functions(core::FunctionRegistry& registry);
+
+}  // namespace records

@@ -1,0 +1,284 @@
+// The contact screen's loop: the empty screen, a record on its pages, and the keys on them.
+#include "records/contacts/contact_screen.h"
+
+#include <memory>
+
+#include "layouts/contact.h"
+#include "records/contacts/access_rule.h"
+#include "records/contacts/contact_delete.h"
+#include "records/contacts/contact_forms.h"
+#include "records/contacts/contact_preferences.h"
+#include "records/contacts/contact_save.h"
+#include "records/contacts/contact_screen_state.h"
+#include "records/contacts/record_number.h"
+#include "screen/editor/date_rules.h"
+#include "screen/editor/entry_windows.h"
+#include "screen/editor/field_editor.h"
+#include "screen/editor/form_navigation.h"
+#include "screen/editor/today.h"
+#include "screen/output/messages.h"
+#include "screen/output/national_settings.h"
+#include "screen/output/screen_context.h"
+#include "store/check_io.h"
+#include "store/record_file.h"
+
+namespace records {
+namespace {
+
+namespace c = contact_rec;
+using terminal::Key;
+
+constexpr Key kAltF5 = terminal::kAltF1 + 4 * 0x100;
+constexpr Key kAltF7 = terminal::kAltF1 + 6 * 0x100;
+
+bool yes(Key key) { return key == 'Y' || key == 'y'; }
+
+bool has_label(int key) {
+  const std::string_view label = screen::form_buffer().label(key);
+  return label.find_first_not_of(' ') != std::string_view::npos;
+}
+
+}  // namespace
+
+ContactFinder& contact_finder() {
+  static ContactFinder f;
+  return f;
+}
+
+namespace {
+
+// The field as the editor edits it: notes and repeating fields in their windows.
+Key edit_one(const screen::FieldDescriptor& field, const screen::RecordPointers& records) {
+  if (field.type() == screen::kTypeLinesWindow) return screen::notes_window(field, records, field.row(), field.column());
+  if (field.lines() >= 2 && field.type() != screen::kTypeLinesInPlace)
+    return screen::repeat_window(field, records, field.row(), field.column());
+  return screen::edit_field(field, records, field.row(), field.column());
+}
+
+}  // namespace
+
+void set_contact_finder(ContactFinder f) { contact_finder() = std::move(f); }
+
+void contact_screen(core::SessionState& session) {
+  auto screen = std::make_unique<ContactScreen>(session);
+  if (!screen->open()) return;
+  screen->run();
+}
+
+// Edits the fields of the page in the form buffer from `current`, running the field exits after
+// each field, until a key that is not a move ends it; answers that key, with current the field
+// it was left in.
+Key ContactScreen::edit_page(int& current) {
+  const screen::Form& form = screen::form_buffer();
+  const int count = form.field_count();
+  if (count == 0) return terminal::kEsc;
+  int last = -1;
+  for (int n = count - 1; n >= 0 && last < 0; --n)
+    if (form.field(n).entered()) last = n;
+  if (last < 0) return terminal::kEsc;
+  // The record number is the key: on a shown record it is not edited.
+  const int first = page_ == 1 ? 1 : 0;
+  if (current < first || current > last) current = first;
+  screen::RecordPointers records{working_, count_text_};
+  int skipped = 0;
+  Key key = terminal::kEnter;
+  for (;;) {
+    const screen::FieldDescriptor field = form.field(current);
+    const bool entered = field.entered() && !(page_ == 1 && current == contact_field::kNumber);
+    if (entered) {
+      key = edit_one(field, records);
+      skipped = 0;
+      if (key != terminal::kEsc && page_ == 1) field_exit(current, key);
+    } else if (++skipped > count) {
+      key = terminal::kEnter;
+    }
+    if (key == terminal::kEsc || key == terminal::kF2) return key;
+    if (screen::is_move_key(key)) {
+      current = screen::next_field(form, first, last, current, key);
+    } else if (screen::ends_entry(key, screen::ui().national)) {
+      return key;
+    } else {
+      current = current >= last ? first : current + 1;
+    }
+  }
+}
+
+bool ContactScreen::save(bool clear_after) {
+  // The key is the record's, whatever a site's form lets a field write over it.
+  if (!locked_number_.empty()) bytes::set_text(working_, c::number, locked_number_);
+  SaveSettings settings;
+  settings.user = user_;
+  settings.several_users = store::network_mode();
+  settings.today = screen::stored_date(screen::session_today());
+  settings.units = &units_;
+  switch (save_contact(contacts_, working_, saved_, settings)) {
+    case SaveOutcome::merged:
+      show_record();
+      remember();
+      return false;
+    case SaveOutcome::refused:
+    case SaveOutcome::abandoned:
+    case SaveOutcome::failed:
+      return false;
+    case SaveOutcome::written:
+      is_new_ = false;
+      [[fallthrough]];
+    case SaveOutcome::unchanged:
+      if (clear_after) clear_record();
+      return true;
+  }
+  return false;
+}
+
+void ContactScreen::new_contact(std::string_view typed) {
+  NumberingFiles files{volume_, contacts_, session_.database_name, session_.record_number_prefix};
+  std::string number;
+  if (issue_record_number(files, typed, number) != 0) return;
+  begin_record(number);
+}
+
+void ContactScreen::delete_shown() {
+  if (!may_delete(user_)) {
+    screen::message_box(kMsgDeleteNotAllowed);
+    return;
+  }
+  if (!may_change(user_, bytes::raw_text(saved_, c::rep))) {
+    screen::message_box(kMsgNoRightToChange);
+    return;
+  }
+  if (!yes(screen::message_box(kMsgConfirmDelete))) return;
+  screen::Context& ui = screen::ui();
+  ui.cells->clear({22, 1, 2, 78}, ui.colours.fill());
+  screen::show_message_at(22, 2, ui.colours.on_fill(ui.colours.message), kMsgDeleting);
+  const std::string number(bytes::raw_text(working_, c::number));
+  if (is_new_) {
+    // Never stored: only its reservation goes.
+    clear_record();
+    return;
+  }
+  if (delete_contact(contacts_, activities_, number) == 0) locked_number_.clear();
+  clear_record();
+}
+
+// A record on the screen, from field first_field, until it is cleared.
+void ContactScreen::record_loop(int first_field) {
+  int current = first_field;
+  while (shown_) {
+    const Key key = edit_page(current);
+    if (page_ != 1) {
+      // Pages 2 and 3: F3 saves and goes back to page 1, F4 turns to the other page.
+      if (key == terminal::kF3 || key == terminal::kEsc) {
+        if (key == terminal::kF3 && !save(false)) continue;
+        page_ = 1;
+        current = 1;
+        show_record();
+      } else if (key == terminal::kF4) {
+        const int other = page_ == 2 ? 3 : 2;
+        if (!pages_[static_cast<std::size_t>(other - 1)].empty() && form_has_fields(pages_[static_cast<std::size_t>(other - 1)])) {
+          page_ = other;
+          current = 0;
+          show_record();
+        }
+      } else if (key == terminal::kF10) {
+        save(true);
+      }
+      continue;
+    }
+    switch (key) {
+      case terminal::kF10:
+        save(true);
+        break;
+      case terminal::kEsc:
+        clear_record();
+        break;
+      case terminal::kF2:
+        delete_shown();
+        break;
+      case terminal::kF3:
+        if (save(true)) new_contact("");
+        current = 1;
+        break;
+      case terminal::kF4:
+        for (int p : {2, 3}) {
+          const auto& form = pages_[static_cast<std::size_t>(p - 1)];
+          if (form.empty() || !form_has_fields(form)) continue;
+          page_ = p;
+          current = 0;
+          show_record();
+          break;
+        }
+        break;
+      case terminal::kF5:
+      case kAltF5:
+        if (save(false)) screen::message_box(kMsgNotAvailable);
+        break;
+      case terminal::kF6:
+        copy_contact();
+        current = 1;
+        break;
+      case terminal::kF7:
+        if (save(true)) find(false);
+        current = 1;
+        break;
+      case kAltF7:
+        if (save(true)) find(true);
+        current = 1;
+        break;
+      case terminal::kF8:
+        if (has_label(8) && dialling_enabled(session_))
+          screen::message_box(kMsgNotAvailable);
+        else
+          screen::message_box(kMsgDiallingOff);
+        break;
+      case terminal::kF9:
+        more_functions();
+        break;
+      case terminal::kPgDn:
+      case terminal::kPgUp:
+        if (save(false)) browse(key == terminal::kPgDn);
+        current = 1;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void ContactScreen::run() {
+  for (;;) {
+    if (!shown_) draw_empty();
+    if (shown_) {
+      record_loop(1);
+      continue;
+    }
+    screen::RecordPointers records{working_, count_text_};
+    const screen::FieldDescriptor field = screen::form_buffer().field(contact_field::kNumber);
+    const Key key = screen::edit_field(field, records, field.row(), field.column());
+    const std::string typed(bytes::raw_text(working_, c::number));
+    const std::string number = normalise_record_number(typed);
+    switch (key) {
+      case terminal::kEsc:
+        return;
+      case terminal::kF3:
+        new_contact(typed);
+        break;
+      case terminal::kF7:
+        find(false);
+        break;
+      case kAltF7:
+        find(true);
+        break;
+      case terminal::kPgDn:
+      case terminal::kPgUp:
+        bytes::set_text(working_, c::number, number);
+        browse(key == terminal::kPgDn);
+        break;
+      default:
+        if (!bytes::text(working_, c::number).empty() && number != std::string(kRecordNumberWidth, ' '))
+          begin_record(number);
+        break;
+    }
+  }
+}
+
+}  // namespace records
