@@ -94,6 +94,7 @@ void prepare_start_key(LookupCriterion& criterion, std::size_t key_width) {
   criterion.start_key.fill(0);
   std::copy(start.begin(), start.end(), criterion.start_key.begin());
   criterion.start_key_length = static_cast<int>(start.size());
+  criterion.started = false;
 }
 
 }  // namespace reports

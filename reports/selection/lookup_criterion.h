@@ -51,6 +51,9 @@ struct LookupCriterion {
   std::array<std::uint8_t, kSecondValueWidth> second_value{};  // text, date, time or a double
   std::array<std::uint8_t, kStartKeyWidth> start_key{};        // where the scan starts
   int start_key_length = 0;
+  // Set once a browse has started reading by this criterion; later steps go on from the file's
+  // reading place. A new criterion starts again at its start key.
+  bool started = false;
 
   bool has_second_condition() const { return second_field != 0; }
   void clear_second_condition();
