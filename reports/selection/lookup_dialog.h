@@ -75,7 +75,8 @@ struct LookupContext {
   std::vector<LookupKey> keys;
   bool company_database = false;                // the company forms, and "for this company"
   std::function<bool(bytes::ConstBytes record)> may_see;  // the see rule; none sees everything
-  std::string dictionary_file;                  // for the field list of the second condition
+  std::string dictionary_file;                  // DDB.SYS / DCB.SYS: field list, coded fields
+  std::string code_file;                        // the database's code file (P3.DAT): code lists
 };
 
 struct LookupSlots {
