@@ -16,8 +16,10 @@
 #include "reports/selection/control_form.h"
 #include "reports/selection/selection_text.h"
 #include "reports/selection/test_codes.h"
+#include "reports/selection/value_display.h"
 #include "screen/editor/field_editor.h"
 #include "screen/editor/form_drawing.h"
+#include "screen/output/field_formats.h"
 #include "screen/output/messages.h"
 #include "screen/output/screen_context.h"
 #include "store/record_file.h"
@@ -244,8 +246,8 @@ class Dialog {
     (void)load_control_form(context_.company_database ? "KWPM13" : "KWPM14");
     screen::draw_form();
     int column = 0;  // field number, test, value
+    draw_second();
     for (;;) {
-      draw_second();
       Key k;
       if (column == 0) {
         k = edit_second_field();
@@ -257,6 +259,7 @@ class Dialog {
       if (k == terminal::kF3 || k == terminal::kEsc || k == terminal::kF10) return k == terminal::kF10 ? terminal::kEsc : k;
       if (k == terminal::kF2) {
         working_.clear_second_condition();
+        draw_second();
         column = 0;
         continue;
       }
@@ -267,15 +270,35 @@ class Dialog {
     }
   }
 
+  // The second condition as it stands: number, name, test and value.
   void draw_second() {
     screen::Context& c = screen::ui();
     c.cells->clear({kSecondFieldRow, kSecondColumn, 3, 78 - kSecondColumn + 1}, c.colours.fill());
     if (!working_.has_second_condition()) return;
     const screen::FieldDefinition f = context_.dictionary->field(working_.second_field - 21);
-    c.cells->write_text(kSecondFieldRow, kSecondColumn, std::to_string(working_.second_field),
-                        c.colours.on_fill(c.colours.highlight));
+    const std::uint8_t value_attr = c.colours.on_fill(c.colours.highlight);
+    c.cells->write_text(kSecondFieldRow, kSecondColumn, screen::format_integer(
+                            static_cast<std::int16_t>(working_.second_field), kSecondNumberDigits), value_attr);
     c.cells->write_text(kSecondFieldRow, kSecondNameColumn, detail::fitted(f.name, kNameWidth),
                         c.colours.on_fill(c.colours.normal));
+    c.cells->write_text(kSecondTestRow, kSecondColumn, second_letters(), value_attr);
+    // Numbers are held as a double whatever the field stores.
+    const int type = is_number_type(f.type) ? static_cast<int>(FieldType::numeric) : f.type;
+    const int decimals = f.type == static_cast<int>(FieldType::numeric) ? f.decimals
+                         : is_number_type(f.type) && f.type != static_cast<int>(FieldType::integer) &&
+                                 f.type != static_cast<int>(FieldType::tiny_integer)
+                             ? 2
+                             : 0;
+    c.cells->write_text(kSecondValueRow, kSecondColumn,
+                        std::string(detail::trim_right(value_display(type, std::max(1, f.length), decimals,
+                                                                     working_.second_value, kSecondTextWidth))),
+                        value_attr);
+  }
+
+  std::string second_letters() const {
+    for (Test t : {Test::pm, Test::ne, Test::lt, Test::gt, Test::le, Test::ge, Test::eq, Test::nf, Test::sf})
+      if (static_cast<int>(t) == working_.second_test) return test_letters(t);
+    return "PM";
   }
 
   Key edit_second_field() {
@@ -299,6 +322,7 @@ class Dialog {
     if (number == working_.second_field) return k;
     if (number == 0) {
       working_.clear_second_condition();
+      draw_second();
       return k;
     }
     const screen::FieldDefinition f = context_.dictionary->field(number - 21);
@@ -321,15 +345,14 @@ class Dialog {
     working_.second_offset = f.value_offset;
     working_.second_test = letter_sum(default_test(f.type));
     if (!is_number_type(f.type)) working_.second_value.fill(' ');
+    draw_second();
     return k;
   }
 
   Key edit_second_test() {
     if (!working_.has_second_condition()) return terminal::kEnter;
     const screen::Form form = entry_field(test_spec(kSecondTestRow, kSecondColumn));
-    std::string letters = "PM";
-    for (Test t : {Test::pm, Test::ne, Test::lt, Test::gt, Test::le, Test::ge, Test::eq, Test::nf, Test::sf})
-      if (static_cast<int>(t) == working_.second_test) letters = test_letters(t);
+    const std::string letters = second_letters();
     std::array<std::uint8_t, 2> buffer{static_cast<std::uint8_t>(letters[0]), static_cast<std::uint8_t>(letters[1])};
     const screen::RecordPointers records{bytes::Bytes(buffer), {}, {}, {}};
     for (;;) {

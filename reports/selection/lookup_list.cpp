@@ -7,7 +7,7 @@
 #include "layouts/dictionary_layout.h"
 #include "reports/selection/lookup_scan.h"
 #include "reports/selection/selection_text.h"
-#include "screen/output/field_formats.h"
+#include "reports/selection/value_display.h"
 #include "screen/output/messages.h"
 #include "screen/output/screen_context.h"
 #include "store/check_io.h"
@@ -16,8 +16,6 @@
 namespace reports {
 namespace {
 
-using screen::FieldType;
-
 // The progress line shows once this many records in a row did not match.
 constexpr int kListShownAfter = 10;
 constexpr int kHeadingRow = 4;
@@ -25,35 +23,14 @@ constexpr int kFirstLineRow = 5;
 constexpr int kLineColumn = 1;
 constexpr int kLineWidth = 78;
 
-std::string_view as_text(bytes::ConstBytes b) { return {reinterpret_cast<const char*>(b.data()), b.size()}; }
-
 std::string column_text(const ListColumn& column, bytes::ConstBytes record) {
-  const auto width = static_cast<std::size_t>(std::max(0, column.width));
   const int storage = screen::field_storage_size(column.type, column.width);
   bytes::ConstBytes value;
   if (storage > 0 && bytes::fits(record, column.offset, static_cast<std::size_t>(storage)))
     value = record.subspan(column.offset, static_cast<std::size_t>(storage));
-  std::string out;
-  switch (static_cast<FieldType>(column.type)) {
-    case FieldType::integer:
-      out = value.size() >= 2 ? screen::format_integer(bytes::get_i16(value, 0), column.width) : "";
-      break;
-    case FieldType::tiny_integer:
-      out = value.empty() ? "" : screen::format_tiny_integer(static_cast<std::int8_t>(value[0]), column.width);
-      break;
-    case FieldType::numeric:
-    case FieldType::dollar:
-    case FieldType::percent:
-      out = value.size() >= 8 ? screen::format_number(bytes::get_f64(value, 0), column.width, column.decimals) : "";
-      break;
-    case FieldType::date: out = screen::show_date(detail::blank_filled(as_text(value))); break;
-    case FieldType::phone:
-    case FieldType::intl_phone: out = screen::show_phone(detail::blank_filled(as_text(value))); break;
-    case FieldType::time: out = screen::show_time(detail::blank_filled(as_text(value))); break;
-    default: out = detail::blank_filled(as_text(value)); break;
-  }
   // Every column takes exactly its width, so the columns line up under the heading.
-  return detail::fitted(out, width);
+  return value_display(column.type, column.width, column.decimals, value,
+                       static_cast<std::size_t>(std::max(0, column.width)));
 }
 
 struct ListEntry {
