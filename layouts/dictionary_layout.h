@@ -45,6 +45,12 @@ inline constexpr std::size_t kFieldSize = 22;
 inline constexpr int kMaxFields = 200;
 constexpr std::size_t field_offset(int n) { return kFirstField + kFieldSize * static_cast<std::size_t>(n); }
 
+// The lookup keys of the database's main file, kept in bytes the record leaves free: the count (at
+// most 8) at 18, then the place in the dictionary of each key's field (key 1 first).
+inline constexpr std::size_t kLookupCount = 18;
+inline constexpr std::size_t kLookupFields = 19;
+inline constexpr int kMaxLookupKeys = 8;
+
 inline constexpr std::string_view kContactKey = "fPROSPECT  ";
 inline constexpr std::string_view kCompanyKey = "fCOMPANY   ";
 inline constexpr std::string_view kContactFile = "DDB.SYS";

@@ -24,15 +24,16 @@
 #include <string>
 #include <vector>
 
+#include "layouts/dictionary_layout.h"
 #include "tools/mkinstall/record_files.h"
 #include "tools/mkinstall/source_text.h"
 
 namespace mkinstall {
 
 namespace dictionary_extra {
-inline constexpr std::size_t kLookupCount = 18;
-inline constexpr std::size_t kLookupFields = 19;
-inline constexpr int kMaxLookupKeys = 8;
+inline constexpr std::size_t kLookupCount = screen::dictionary_rec::kLookupCount;
+inline constexpr std::size_t kLookupFields = screen::dictionary_rec::kLookupFields;
+inline constexpr int kMaxLookupKeys = screen::dictionary_rec::kMaxLookupKeys;
 }  // namespace dictionary_extra
 
 struct DictionaryField {
