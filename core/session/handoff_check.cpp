@@ -2,12 +2,12 @@
 #include "core/session/handoff_check.h"
 
 #include "core/logon/user_list.h"
-#include "store/data_file.h"
 #include "core/session/decimal_text.h"
 #include "core/session/main_loop.h"
 #include "core/session/site_settings.h"
 #include "layouts/volume_records.h"
 #include "platform/recmgr/recmgr.h"
+#include "store/data_file.h"
 #include "store/file_catalogue.h"
 
 namespace core {
