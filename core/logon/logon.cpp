@@ -25,6 +25,10 @@ screen::Attributes attributes_of(const SessionColours& c) {
           static_cast<std::uint8_t>(c.background)};
 }
 
+// The column of a logon field after a prompt of that many columns: its own, or one blank after a
+// prompt that runs into it.
+int field_column_after(int prompt_width) { return std::max(kLogonFieldColumn, kLogonPromptColumn + prompt_width + 1); }
+
 void clear_logon_rows() {
   screen::Context& ui = screen::ui();
   ui.cells->clear({kLogonRepRow, 1, 10, 78}, ui.colours.fill());
@@ -94,29 +98,32 @@ LogonResult log_on(SessionState& s, const LogonContext& context) {
   const std::uint8_t frame = ui.colours.on_fill(ui.colours.frame);
   s.rep_code = "    ";
   clear_logon_rows();
-  screen::show_message_at(kLogonRepRow, kLogonPromptColumn, frame, kMsgRepCode);
+  // A prompt longer than its place (the message file's fallback text, when MESSAGES.SYS cannot be
+  // read) pushes its field to the right rather than have the field drawn over it.
+  const int rep_column = field_column_after(screen::show_message_at(kLogonRepRow, kLogonPromptColumn, frame, kMsgRepCode));
 
   std::optional<std::span<const std::uint8_t>> entry;
   for (int attempt = 0; attempt < kRepCodeTries && !entry; ++attempt) {
     std::string typed(user_rec::rep_code.width, ' ');
-    screen::enter_text(typed, kLogonRepRow, kLogonFieldColumn, static_cast<int>(typed.size()), 'A');
+    screen::enter_text(typed, kLogonRepRow, rep_column, static_cast<int>(typed.size()), 'A');
     if (typed.find_first_not_of(' ') != std::string::npos) entry = users.find(typed);
   }
   if (!entry) return give_up(context);
 
   s.rep_code = std::string(bytes::raw_text(*entry, user_rec::rep_code)) + " ";
   std::replace(s.rep_code.begin(), s.rep_code.end(), '\0', ' ');
-  ui.cells->write_text(kLogonRepRow, kLogonNameColumn, bytes::c_text(*entry, user_rec::user_name),
+  ui.cells->write_text(kLogonRepRow, rep_column + (kLogonNameColumn - kLogonFieldColumn), bytes::c_text(*entry, user_rec::user_name),
                        ui.colours.on_fill(ui.colours.highlight));
 
   const std::string wanted = entry_password(*entry);
   s.password = std::string(user_rec::password.width, ' ');
   if (wanted.find_first_not_of(' ') == std::string::npos) return logged_on(s, *entry, context);
 
-  screen::show_message_at(kLogonPasswordRow, kLogonPromptColumn, frame, kMsgPassword);
+  const int password_column =
+      field_column_after(screen::show_message_at(kLogonPasswordRow, kLogonPromptColumn, frame, kMsgPassword));
   for (int attempt = 0; attempt < kPasswordTries; ++attempt) {
     std::string typed(user_rec::password.width, ' ');
-    screen::enter_text(typed, kLogonPasswordRow, kLogonFieldColumn, static_cast<int>(typed.size()), 'a', {}, false);
+    screen::enter_text(typed, kLogonPasswordRow, password_column, static_cast<int>(typed.size()), 'a', {}, false);
     s.password = typed;
     if (same_password(typed, wanted)) return logged_on(s, *entry, context);
   }

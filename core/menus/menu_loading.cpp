@@ -131,10 +131,12 @@ bool access_allowed(MenuState& m, std::string_view password, std::int16_t level_
   const std::uint8_t attr = ui.colours.on_fill(ui.colours.frame);
   for (int attempt = 0; attempt < kPasswordTries; ++attempt) {
     ui.cells->clear({kPasswordRow, 1, 1, 78}, ui.colours.fill());
-    screen::show_message_at(kPasswordRow, 2, attr, kMsgMenuPassword);
-    // Typed hidden: the entry shows one star a character and blanks when it ends.
+    const int prompt = screen::show_message_at(kPasswordRow, 2, attr, kMsgMenuPassword);
+    // Typed hidden: the entry shows one star a character and blanks when it ends. A prompt longer
+    // than its place (the message file's fallback text) pushes the field to its right.
     std::string typed(kPasswordWidth, ' ');
-    const terminal::Key key = screen::enter_text(typed, kPasswordRow, kPasswordColumn, kPasswordWidth, 'a', {}, false);
+    const int column = std::max(kPasswordColumn, 2 + prompt + 1);
+    const terminal::Key key = screen::enter_text(typed, kPasswordRow, column, kPasswordWidth, 'a', {}, false);
     s.password = typed;
     if (key == terminal::kEsc) break;
     if (password_text(typed) == wanted) {

@@ -5,14 +5,22 @@
 #include <cstdio>
 
 #include "platform/bytes/record_bytes.h"
+#include "tools/mkinstall/message_places.h"
 #include "store/file_catalogue.h"
 
 namespace mkinstall {
 
 std::optional<SourceError> parse_messages(const Source& source, Messages& out) {
   out.clear();
+  MessagePlaces places;
+  std::map<int, int> lines;  // the line of each message, for errors about its place
   for (const SourceLine& line : source.lines) {
     if (is_comment_or_blank(line.text)) continue;
+    std::optional<SourceError> bad_place;
+    if (parse_place_line(source, line, places, bad_place)) {
+      if (bad_place) return bad_place;
+      continue;
+    }
     std::string_view s = line.text;
     std::size_t digits = 0;
     while (digits < s.size() && s[digits] >= '0' && s[digits] <= '9') ++digits;
@@ -37,6 +45,16 @@ std::optional<SourceError> parse_messages(const Source& source, Messages& out) {
                                     std::to_string(text.size()) + ")");
     if (!out.emplace(number, std::move(text)).second)
       return source.error(line, "a message number not given before (" + std::to_string(number) + " is a repeat)");
+    lines[number] = line.number;
+  }
+  for (const auto& [number, place] : places) {
+    const auto it = out.find(number);
+    if (it == out.end())
+      return SourceError{source.name, place.line, "a placed message that the file has (" + std::to_string(number) + " is missing)"};
+    if (const int columns = widest_length(it->second); columns > place.width)
+      return SourceError{source.name, lines[number],
+                         "a text that fits its place of " + std::to_string(place.width) + " columns (message " +
+                             std::to_string(number) + " takes " + std::to_string(columns) + " with its widest arguments)"};
   }
   return std::nullopt;
 }

@@ -174,3 +174,31 @@ TEST_F(LogonTest, UserRecordsOfGarbageNeverCrash) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a message file every prompt is the fallback text, longer than its place: the fields
+// stand one blank after it, and the text stays whole.
+TEST_F(LogonTest, TheFallbackPromptAndItsFieldDoNotOverlap) {
+  users('\0', {{"JMS", "Joan M. Sorensen", "JOAN", "DEMO", {7, 3, 15, 14, 1}}});
+  access("DEMO", {{"JMS", 'B', 15}});
+  screen::set_message_file("NOWHERE.SYS");
+  std::string rep_row, password_row;
+  text("JMS");
+  kit_->keys.push_action([&] {
+    rep_row = kit_->row(10);
+    password_row = kit_->row(12);
+  });
+  text("JOAN");
+  EXPECT_EQ(logon(), core::LogonResult::kLoggedOn);
+  screen::set_message_file("MESSAGES.SYS");
+  const std::string fallback = "Unable to open the message file - File Error: ";
+  ASSERT_EQ(rep_row.find(fallback), 10u) << rep_row;
+  const std::size_t end = rep_row.find(' ', 10 + fallback.size());
+  EXPECT_EQ(rep_row.substr(end, 5), " JMS ") << rep_row;
+  EXPECT_NE(rep_row.find("Joan M. Sorensen", end), std::string::npos) << rep_row;
+  EXPECT_EQ(password_row.find(fallback), 10u) << password_row;
+  EXPECT_EQ(session.rep_code, "JMSB");
+}
+
+}  // namespace

@@ -30,12 +30,32 @@ TEST_P(SourceErrors, NameTheFileTheLineAndWhatWasExpected) {
   EXPECT_NE(error.find(bad.expected), std::string::npos) << error;
 }
 
+// A placed text that takes exactly its columns with its widest arguments is taken.
+TEST(MessagePlaces, ATextThatFitsExactlyIsTaken) {
+  std::vector<Record> records;
+  FileShape shape;
+  EXPECT_EQ(parse_file_source("MESSAGES.SYS", source_from_text("data/x.txt", "0001 Insert %s in drive %c: now\nplace 33 0001\n"),
+                              records, shape),
+            "");
+  EXPECT_EQ(records.size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, SourceErrors,
     ::testing::Values(
         BadSource{"MESSAGES.SYS", "0001 fine\nten text\n", 2, "message number of one to four digits"},
         BadSource{"MESSAGES.SYS", "0001 fine\n# note\n1 again\n", 3, "1 is a repeat"},
         BadSource{"MESSAGES.SYS", "12345 too many digits\n", 1, "one to four digits"},
+        // A placed text measured with its widest arguments: a text as 10, a character as 1, a
+        // number as 6; the narrower of two places holds.
+        BadSource{"MESSAGES.SYS", "0001 Insert %s in drive %c: now\nplace 32 0001\n", 1,
+                  "fits its place of 32 columns (message 1 takes 33"},
+        BadSource{"MESSAGES.SYS", "place 40 0001\n0001 Error %d and %7d of %.3s %%\nplace 22 0001\n", 2,
+                  "fits its place of 22 columns (message 1 takes 33"},
+        BadSource{"MESSAGES.SYS", "0001 fine\nplace 78 0001 0002\n", 2, "a placed message that the file has (2"},
+        BadSource{"MESSAGES.SYS", "0001 fine\nplace wide 0001\n", 2, "the width of the place"},
+        BadSource{"MESSAGES.SYS", "0001 fine\nplace 78 one\n", 2, "message numbers of one to four digits"},
+        BadSource{"MESSAGES.SYS", "0001 fine\nplace 78\n", 2, "the numbers of the messages shown"},
         BadSource{"MESSAGES.SYS", "0002\n", 1, "the text of message 2"},
         BadSource{"MESSAGES.SYS",
                   "0003 a message that goes on and on past the eighty-five characters a message record can hold\n", 1,
