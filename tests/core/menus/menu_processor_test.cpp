@@ -309,6 +309,34 @@ TEST_F(MenuProcessorTest, ItemPasswordAndLevelGuardTheFunction) {
   EXPECT_EQ(session.selection_code, 30);
 }
 
+// The menu password's prompt in its place (message 8 ends at column 21, the field begins at 22),
+// and the fallback text of a missing message file, whose field stands one blank after it.
+TEST_F(MenuProcessorTest, ThePasswordFieldFollowsAPromptLongerThanItsPlace) {
+  menu("MAIN", {{"Payroll", "*30", "PAY!", 0}});
+  message(8, "Enter your password:");
+  struct Case {
+    const char* message_file;
+    const char* prompt;
+  };
+  for (const Case& c : {Case{"MESSAGES.SYS", "Enter your password:"},
+                        Case{"NOWHERE.SYS", "Unable to open the message file - File Error: "}}) {
+    screen::set_message_file(c.message_file);
+    session.password.clear();  // asked again
+    std::string row;
+    keys({k::kEnter, 'P'});
+    kit_->keys.push_action([&] { row = kit_->row(22); });
+    text("AY!");
+    ASSERT_EQ(run(), 1) << c.message_file;
+    screen::set_message_file("MESSAGES.SYS");
+    const std::string prompt = c.prompt;
+    ASSERT_EQ(row.find(prompt), 2u) << c.message_file << ": [" << row << "]";
+    const std::size_t end = row.find(' ', 2 + prompt.size());
+    const std::size_t field = std::max<std::size_t>(22, end == std::string::npos ? 2 + prompt.size() : end + 1);
+    EXPECT_EQ(row.substr(field, 1), "*") << c.message_file << ": " << row;
+    EXPECT_EQ(session.selection_code, 30);
+  }
+}
+
 TEST_F(MenuProcessorTest, ProgramItemsNeedTheirProgramAndSetTheRequest) {
   menu("MAIN", {{"Utilities", "UTILTEST"}, {"Missing", "NOSUCH"}, {"Elsewhere", "sub/UTILTEST"}, {"Exit", "*14"}});
   store_test::write_file("utiltest.exe", {0});
