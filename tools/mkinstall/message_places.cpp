@@ -23,7 +23,7 @@ bool parse_place_line(const Source& source, const SourceLine& line, MessagePlace
   std::string word;
   if (!(words >> word) || word != "place") return false;
   std::string width;
-  if (!(words >> width) || !all_digits(width) || width.size() > 2) {
+  if (!(words >> width) || !all_digits(width) || width.size() > 2 || std::stoi(width) == 0) {
     error = source.error(line, "the width of the place (1 to 99 columns) after \"place\"");
     return true;
   }

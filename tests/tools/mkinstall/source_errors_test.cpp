@@ -54,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "fits its place of 22 columns (message 1 takes 33"},
         BadSource{"MESSAGES.SYS", "0001 fine\nplace 78 0001 0002\n", 2, "a placed message that the file has (2"},
         BadSource{"MESSAGES.SYS", "0001 fine\nplace wide 0001\n", 2, "the width of the place"},
+        BadSource{"MESSAGES.SYS", "0001 fine\nplace 0 0001\n", 2, "the width of the place (1 to 99 columns)"},
         BadSource{"MESSAGES.SYS", "0001 fine\nplace 78 one\n", 2, "message numbers of one to four digits"},
         BadSource{"MESSAGES.SYS", "0001 fine\nplace 78\n", 2, "the numbers of the messages shown"},
         BadSource{"MESSAGES.SYS", "0002\n", 1, "the text of message 2"},
