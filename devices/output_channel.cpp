@@ -177,11 +177,17 @@ int open_output() {
     c.screen = true;
     clear_work_area();
   } else if (d == ps::kEmail) {
-    if (email_envelope() == 0 || c.stopped) {
-      // No message file, or the user left the envelope: nothing is printed.
+    if (email_envelope() == 0) {
+      // No message file: nothing is printed, and later prints go to the screen.
       c.stopped = true;
-      c.open = c.sink != nullptr;
-      return c.open ? 0 : 1;
+      c.sink.reset();
+      return 1;
+    }
+    if (c.stopped || !c.sink) {
+      // The user left the envelope with Esc: the print is cancelled.
+      c.stopped = true;
+      c.sink.reset();
+      return 0;
     }
     clear_work_area();
   } else {
