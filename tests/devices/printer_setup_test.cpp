@@ -2,6 +2,8 @@
 // the printer definitions and the users' preferences in PARM.SYS.
 #include "devices/printer_setup.h"
 
+#include "core/session/handoff_file.h"
+#include "core/session/session_state.h"
 #include "tests/devices/devices_fixture.h"
 
 namespace devices_test {
@@ -137,6 +139,25 @@ TEST_F(PrinterSetupTest, TheCallersFormAndScreenComeBack) {
   kit_->keys.push(kEsc);
   EXPECT_EQ(devices::printer_setup(0), kEsc);
   EXPECT_EQ(screen_rows(0, 24), before);
+}
+
+TEST_F(PrinterSetupTest, TheChoiceTravelsInTheHandOffFile) {
+  core::SessionState session;
+  session.rep_code = "NNN ";
+  devices::install_output(session, devices::DriverTable{});
+  type("F");
+  type("TEXT");
+  kit_->keys.push(kEnter);
+  type("REPORT.TXT");
+  kit_->keys.push({kEnter, kF9});
+  ASSERT_EQ(devices::printer_setup(0), kF9);
+  core::HandoffImage image = core::make_launcher_image("", "KW000001");
+  core::fill_session_image(session, core::Departure{}, image);
+  const auto printer = bytes::ConstBytes(image).subspan(core::handoff_rec::printer_state.offset, ps::kSize);
+  EXPECT_EQ(printer[0], 'F');
+  EXPECT_EQ(bytes::text(printer, ps::printer_name), "TEXT");
+  EXPECT_EQ(bytes::text(printer, ps::file_name), "REPORT.TXT");
+  EXPECT_EQ(bytes::c_text(printer, ps::control(1)), "\r\n");
 }
 
 }  // namespace
