@@ -37,22 +37,24 @@ inline int& fatal_errors() {
 }
 inline void count_fatal(int) { ++fatal_errors(); }
 
-// The installation built once, copied for each test.
+// The installation built once, copied for each test. The path is never destroyed: the handler
+// that removes the directory at exit runs after the static objects are gone.
 inline const fs::path& built_installation() {
-  static const fs::path dir = [] {
+  static const fs::path* dir = [] {
     std::string pattern = (fs::temp_directory_path() / "vendalo-devices-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return fs::path();
+    if (::mkdtemp(pattern.data()) == nullptr) return new fs::path();
+    auto* built = new fs::path(fs::path(pattern) / "inst");
     mkinstall::BuildOptions options;
     options.data_directory = VENDALO_DATA_DIRECTORY;
-    options.target = (fs::path(pattern) / "inst").string();
-    if (!mkinstall::build_installation(options).empty()) return fs::path();
+    options.target = built->string();
+    if (!mkinstall::build_installation(options).empty()) built->clear();
     std::atexit([] {
       std::error_code ec;
-      fs::remove_all(built_installation().parent_path(), ec);
+      if (!built_installation().empty()) fs::remove_all(built_installation().parent_path(), ec);
     });
-    return fs::path(pattern) / "inst";
+    return built;
   }();
-  return dir;
+  return *dir;
 }
 
 inline std::string read_file(const fs::path& path) {

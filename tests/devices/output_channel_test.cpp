@@ -62,6 +62,8 @@ struct FileCase {
   const char* expected;
 };
 
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
 class FileDestinationTest : public OutputChannelTest, public ::testing::WithParamInterface<FileCase> {};
 
 TEST_P(FileDestinationTest, CreatesEmptiesOrAppends) {
@@ -126,6 +128,8 @@ struct BadFile {
   const char* file_name;
   int message;
 };
+
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 
 class BadFileTest : public OutputChannelTest, public ::testing::WithParamInterface<BadFile> {};
 

@@ -16,6 +16,8 @@ struct Case {
   PortSetting lpt1, lpt2, lpt3;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class PortSettingsTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(PortSettingsTest, ReadsPorts) {
