@@ -112,7 +112,7 @@ class DevicesFixture : public ::testing::Test {
   std::string message_row() const { return bytes::trimmed(kit_->text(22, 2, 78)); }
   // The message as the box shows it (its row is cut at the screen's edge).
   static std::string message(int number, std::initializer_list<screen::MessageArg> args = {}) {
-    return screen::message_text(number, args).substr(0, 78);
+    return bytes::trimmed(screen::message_text(number, args).substr(0, 78));
   }
   void type(std::string_view text) { kit_->keys.push_text(text); }
 

@@ -166,6 +166,52 @@ TEST_F(OutputChannelTest, DosStyleNameIsFormedAsOtherPathsAre) {
   EXPECT_EQ(read_file(dir_ / "drive-c" / "out" / "LIST.TXT"), "listed\r\n\f");
 }
 
+class PortTest : public OutputChannelTest {
+ protected:
+  void use_port(int port, printer::PortSetting setting) {
+    setup_.ports[static_cast<std::size_t>(port - 1)] = std::move(setting);
+    devices::install_output(setup_);
+    state_.fill(0);
+    state_[0] = static_cast<std::uint8_t>('0' + port);
+    state_[ps::status_test.offset] = '1';
+    bytes::set_text(state_, {ps::control(1).offset, 2}, "\r\n");
+    bytes::set_text(state_, {ps::control(23).offset, 1}, "R");
+  }
+};
+
+TEST_F(PortTest, FilePortAddsEachPrint) {
+  use_port(3, {printer::PortKind::kFile, "LPT3.PRN"});
+  for (const char* text : {"first", "second"}) {
+    ASSERT_EQ(devices::open_output(), 0);
+    EXPECT_EQ(devices::printer_ready(), 0);
+    devices::write_line(text);
+    devices::close_output();
+  }
+  EXPECT_EQ(read_file("LPT3.PRN"), "Rfirst\r\nRRsecond\r\nR");
+  EXPECT_TRUE(seen_.empty());
+}
+
+TEST_F(PortTest, DeviceThatIsFullStopsThePrint) {
+  use_port(2, {printer::PortKind::kDevice, "/dev/full"});
+  answer(kEnter);  // message 499 at the first write: the reset string
+  ASSERT_EQ(devices::open_output(), 0);
+  devices::write_line("lost");
+  devices::close_output();
+  EXPECT_TRUE(devices::output_stopped());
+  EXPECT_EQ(seen_, std::vector<std::string>{message(499)});
+}
+
+TEST_F(PortTest, DeviceThatIsMissingSaysSoAndIsNotReady) {
+  use_port(2, {printer::PortKind::kDevice, (dir_ / "no-such-lp0").string()});
+  answer(kEsc);  // printer_ready: I/O error, the user gives up
+  EXPECT_EQ(devices::printer_ready(), devices::kGaveUp);
+  answer(kEnter);
+  EXPECT_EQ(devices::open_output(), 1);
+  EXPECT_EQ(seen_, (std::vector<std::string>{message(43, {'2'}),
+                                            message(497, {'2', "device " + (dir_ / "no-such-lp0").string()})}));
+  EXPECT_FALSE(fs::exists(dir_ / "no-such-lp0"));
+}
+
 TEST_F(OutputChannelTest, NoDestinationPrintsNothing) {
   state_[0] = ' ';
   EXPECT_EQ(devices::open_output(), 0);
