@@ -223,7 +223,8 @@ void write_text(std::string_view text) {
       const std::string_view shown = text.substr(0, static_cast<std::size_t>(room));
       ui.cells->write_text(c.row, c.column, shown, ui.colours.on_fill(ui.colours.highlight));
     }
-    c.column += static_cast<int>(std::min<std::size_t>(text.size(), 200));
+    // Past column 78 nothing shows; the column only has to stay past it.
+    c.column = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(c.column) + text.size(), kLastColumn + 1));
     return;
   }
   send_bytes(translate_for_printer(text, c.table));

@@ -53,9 +53,15 @@ TEST_F(AppendFileTest, LockKeepsOutASecondWriterUntilLetGo) {
 }
 
 TEST_F(AppendFileTest, TwoProcessesNeverMixTheirGroups) {
-  constexpr int kGroups = 200;
+  constexpr int kGroups = 2000;
   constexpr int kLines = 5;
+  // Both writers wait at a pipe, so that they run at the same time.
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
   auto writer = [&](char tag) {
+    ::close(go[1]);
+    char c = 0;
+    if (::read(go[0], &c, 1) != 1) _exit(4);
     os::AppendFile log;
     if (!log.open(log_)) _exit(2);
     for (int g = 0; g < kGroups; ++g) {
@@ -72,6 +78,9 @@ TEST_F(AppendFileTest, TwoProcessesNeverMixTheirGroups) {
     ASSERT_GE(children[i], 0);
     if (children[i] == 0) writer(i == 0 ? 'A' : 'B');
   }
+  ::close(go[0]);
+  ASSERT_EQ(::write(go[1], "gg", 2), 2);
+  ::close(go[1]);
   for (pid_t child : children) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
