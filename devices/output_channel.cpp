@@ -177,11 +177,17 @@ int open_output() {
     c.screen = true;
     clear_work_area();
   } else if (d == ps::kEmail) {
-    if (email_envelope() == 0 || c.stopped) {
-      // No message file, or the user left the envelope: nothing is printed.
+    if (email_envelope() == 0) {
+      // No message file: nothing is printed, and later prints go to the screen.
       c.stopped = true;
-      c.open = c.sink != nullptr;
-      return c.open ? 0 : 1;
+      c.sink.reset();
+      return 1;
+    }
+    if (c.stopped || !c.sink) {
+      // The user left the envelope with Esc: the print is cancelled.
+      c.stopped = true;
+      c.sink.reset();
+      return 0;
     }
     clear_work_area();
   } else {
@@ -217,7 +223,8 @@ void write_text(std::string_view text) {
       const std::string_view shown = text.substr(0, static_cast<std::size_t>(room));
       ui.cells->write_text(c.row, c.column, shown, ui.colours.on_fill(ui.colours.highlight));
     }
-    c.column += static_cast<int>(std::min<std::size_t>(text.size(), 200));
+    // Past column 78 nothing shows; the column only has to stay past it.
+    c.column = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(c.column) + text.size(), kLastColumn + 1));
     return;
   }
   send_bytes(translate_for_printer(text, c.table));

@@ -22,9 +22,16 @@ http_t* connect_server() {
   return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectTimeoutMs, nullptr);
 }
 
-// The destination's name: as given, or the default destination's; empty when there is none.
+// The destination's name: as given when the server has it, or the default destination's; empty
+// when there is none.
 std::string destination_name(http_t* http, std::string_view wanted) {
-  if (!wanted.empty()) return std::string(wanted);
+  if (!wanted.empty()) {
+    const std::string name(wanted);
+    cups_dest_t* dest = cupsGetNamedDest(http, name.c_str(), nullptr);
+    if (dest == nullptr) return {};
+    cupsFreeDests(1, dest);
+    return name;
+  }
   cups_dest_t* dests = nullptr;
   const int count = cupsGetDests2(http, &dests);
   std::string name;
