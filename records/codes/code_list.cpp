@@ -207,7 +207,8 @@ void print_code_list(int control_file, int code_file, const CodeDatabase& databa
   }
   std::unique_ptr<CodeListOutput> output = choose_code_list_output();
   if (!output) return;
-  if (!output->to_screen()) {
+  const bool to_screen = output->to_screen();
+  if (!to_screen) {
     const screen::Attributes& c = screen::ui().colours;
     screen::ui().cells->clear({22, 0, 2, terminal::kScreenColumns}, c.fill());
     screen::show_message_at(22, 2, c.on_fill(c.message), kMsgPrinting);
@@ -218,6 +219,10 @@ void print_code_list(int control_file, int code_file, const CodeDatabase& databa
     (void)print_codes(code_file, table, false, list_heading(database), database.company, *output);
   }
   output->close();
+  if (!to_screen) {
+    const screen::Attributes& c = screen::ui().colours;
+    screen::ui().cells->clear({22, 0, 2, terminal::kScreenColumns}, c.fill());
+  }
 }
 
 }  // namespace records

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The code tables in a real terminal: from the menus into Activity Codes, a new code added and
 # saved, found again with the list on F7, changed and saved, the table listed on the screen, the
-# code deleted, and the menus back afterwards.
+# code deleted, and the menus back afterwards; then the table of one of the database's own coded
+# fields from the More Codes menu.
 #
 #   code_tables_test.sh STARTER TRANSFER CONTACTMGR MKINSTALL
 set -euo pipefail
@@ -68,6 +69,20 @@ e2e_screen | grep -q "TRN" && e2e_fail "the deleted code is still listed"
 e2e_keys Escape
 sleep 0.2
 e2e_wait_gone "I  SAL Sale"
+e2e_keys Escape
+e2e_wait_for "File  Output  Codes  Utilities"
+
+# The demo database's own coded fields: More Codes, Industry Codes, the table of prefix "A".
+e2e_wait_for "More Codes"
+e2e_keys End Enter
+e2e_wait_for "Industry Codes"
+e2e_keys Enter
+e2e_wait_for "INDUSTRY Codes"
+e2e_keys F7
+e2e_wait_for "EDUCATION Schools and colleges"
+e2e_keys Escape
+sleep 0.2
+e2e_wait_gone "EDUCATION Schools"
 e2e_keys Escape
 e2e_wait_for "File  Output  Codes  Utilities"
 e2e_alive || e2e_fail "contactmgr ended"

@@ -130,7 +130,7 @@ TEST_F(CodeMaintenanceTest, CodeHeldByAnotherUserShowsMessage55AndTheCodeIsAsked
   const std::string dem = store::blank_padded_key(other, "0DEM");
   EXPECT_EQ(store::lock_record(other, dem), 0);
   EXPECT_EQ(store::unlock_record(other, dem), 0);
-  store::close_file(other);
+  EXPECT_EQ(store::close_file(other), 0);
 }
 
 TEST_F(CodeMaintenanceTest, ChangedAddressBlockIsCopiedToEveryCountryOnlyAfterYes) {

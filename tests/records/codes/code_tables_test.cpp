@@ -41,7 +41,7 @@ class UserTableTest : public codes_test::CodesFixture {
     }
     bytes::put_u16(rec, 0, static_cast<std::uint16_t>(length));
     ASSERT_EQ(store::write_record(n, key, std::span(rec).first(length)), 0);
-    store::close_file(n);
+    EXPECT_EQ(store::close_file(n), 0);
   }
   std::string table(int number) {
     int width = 0;

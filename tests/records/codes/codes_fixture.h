@@ -45,7 +45,7 @@ class CodesFixture : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(fatal_errors(), 0) << "a record operation failed fatally";
     kit_.reset();
-    store::close_all_files();
+    EXPECT_EQ(store::close_all_files(), 0);
     store::set_user_count(1);
     store::set_exit_function(nullptr);
     in_.reset();
@@ -79,7 +79,9 @@ class CodesFixture : public ::testing::Test {
     std::vector<std::uint8_t> rec(records::code_file::kBufferSize, 0);
     const std::string key = store::blank_padded_key(n, std::string(1, prefix) + code);
     const std::int16_t status = store::read_record(n, key, rec);
-    if (mine) store::close_file(n);
+    if (mine) {
+      EXPECT_EQ(store::close_file(n), 0);
+    }
     if (status != 0) return std::nullopt;
     return rec;
   }
@@ -87,7 +89,9 @@ class CodesFixture : public ::testing::Test {
     bool mine = false;
     const int n = code_file_number(mine);
     EXPECT_EQ(store::write_record(n, bytes::raw_text(rec, records::code_file::key), rec), 0);
-    if (mine) store::close_file(n);
+    if (mine) {
+      EXPECT_EQ(store::close_file(n), 0);
+    }
   }
 
   records::CodeDatabase database;
