@@ -96,8 +96,8 @@ std::string code_menu_key(std::string_view save_key) {
   const std::string_view mark = bytes::raw_text({reinterpret_cast<const std::uint8_t*>(save_key.data()), save_key.size()},
                                                 vs::code_menu_mark);
   std::string_view menu;
-  if (mark == vs::kCodesMark) menu = vs::kCodesMenuName;
-  else if (mark == vs::kMoreCodesMark) menu = vs::kMoreCodesMenuName;
+  if (mark == vs::kCodesMark) menu = core::kCodesMenu;
+  else if (mark == vs::kMoreCodesMark) menu = core::kMoreCodesMenu;
   else return {};
   return std::string(menu) + std::string(save_key.substr(vs::database_name.offset, vs::database_name.width));
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "platform/bytes/text.h"
 #include "programs/tabspy/file_choice.h"
 #include "programs/tabspy/key_list.h"
 #include "screen/output/function_key_line.h"
@@ -52,7 +53,7 @@ void run_browser(Browser& b) {
     const terminal::Key key =
         screen::wait_key(kPromptRow, kPromptColumn + static_cast<int>(kMainPrompt.size()));
     b.keep_file_line = false;
-    const terminal::Key upper = key >= 'a' && key <= 'z' ? static_cast<terminal::Key>(key - 'a' + 'A') : key;
+    const terminal::Key upper = key < 0x80 ? static_cast<terminal::Key>(bytes::upper(static_cast<char>(key))) : key;
     if (upper == 'G') {
       choose_file(b, b.file1);
     } else if (upper == 'D') {

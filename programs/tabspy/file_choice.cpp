@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "platform/bytes/text.h"
 #include "platform/os/dos_path.h"
 #include "screen/editor/text_entry.h"
 #include "screen/output/checked_format.h"
@@ -61,7 +62,7 @@ bool choose_file(Browser& b, BrowsedFile& file) {
                               b.fill);
     std::string name(kNameWidth, ' ');
     if (screen::enter_text(name, kFileRow, kNameColumn, kNameWidth, 'A') == terminal::kEsc) return false;
-    name.erase(name.find_last_not_of(' ') + 1);
+    name = bytes::trimmed(name);
     if (name.empty()) continue;
     int number = 0;
     const std::int16_t status = store::open_file(number, name, recmgr::kOpenNormal);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/bytes/text.h"
 #include "programs/tabspy/file_choice.h"
 #include "programs/tabspy/record_view.h"
 #include "screen/editor/text_entry.h"
@@ -62,7 +63,7 @@ PassEnd command_pass(Page& page) {
       line = line == 0 ? lines - 1 : line - 1;
       continue;
     }
-    const char typed = static_cast<char>(key < 0x80 && key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key);
+    const char typed = key < 0x80 ? bytes::upper(static_cast<char>(key)) : '\0';
     if (!terminal::is_special(key) && (typed == ' ' || typed == 'C' || typed == 'D' || typed == 'S')) {
       page.commands[static_cast<std::size_t>(line)] = typed;
       screen::ui().cells->set_cell(row, kCommandColumn, {typed, highlight()});
