@@ -7,7 +7,6 @@
 #include "platform/os/dos_path.h"
 #include "screen/editor/text_entry.h"
 #include "screen/output/checked_format.h"
-#include "screen/output/wait_key.h"
 #include "store/record_file.h"
 
 namespace tabspy {
@@ -40,15 +39,6 @@ void close_browsed(Browser& b, BrowsedFile& file) {
   }
   file = BrowsedFile{};
   if (&file == &b.file1) b.record.clear();
-}
-
-void notice(const Browser& b, std::string_view format, int status) {
-  clear_rows(b, kNoticeRow, kNoticeRow);
-  const std::string text = screen::format_message(format, {status});
-  write(kNoticeRow, 2, text, kPlainWhite);
-  screen::ui().cells->set_cursor(kNoticeRow, 2 + static_cast<int>(text.size()));
-  (void)screen::wait_key(kNoticeRow, 2 + static_cast<int>(text.size()));
-  clear_rows(b, kNoticeRow, kNoticeRow);
 }
 
 bool choose_file(Browser& b, BrowsedFile& file) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "programs/tabspy/key_list.h"
+#include "store/record_manager.h"
 #include "tabspy_fixture.h"
 
 namespace {
@@ -198,6 +199,63 @@ TEST_F(BrowserFixture, AFileOfTheSameNameElsewhereIsNotTheOneOpen) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].substr(45), "File Error: -1");
   EXPECT_FALSE(browser_.file2.open);
+}
+
+// Another user deletes the first record between the listing and its commands: S says so and shows
+// what the read gave.
+TEST_F(BrowserFixture, ARecordGoneBeforeItIsShownSaysSo) {
+  file_with("P1.DAT", numbered_keys(2));
+  keys({'G'});
+  type("P1.DAT\r");
+  keys({'D', '\r', 'S'});
+  kit_->keys.push_action([] {
+    store_test::DirectFile other("P1.DAT");
+    std::vector<std::uint8_t> data;
+    std::uint16_t length = 0;
+    ASSERT_EQ(other.get("K000000001", data, length), 0);
+    ASSERT_EQ(other.erase(), 0);
+  });
+  keys({k::kPgDn});
+  std::vector<std::string> seen;
+  look(20, seen);
+  keys({'x'});
+  look(5, seen);
+  keys({'\r', 'Q'});
+  ASSERT_TRUE(run());
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], "  KREAD: 4");
+  EXPECT_EQ(seen[1], "  key: K000000001 record length:    0 error:  4");
+}
+
+// A read that fails mid-page: the keys read so far, the status, and the listing ends with the page.
+std::int16_t next_fails(std::int16_t op, recmgr::PositionBlock& pos, std::span<std::uint8_t> data, std::uint16_t& len,
+                        std::span<std::uint8_t> key, std::int16_t key_number) {
+  if (op == recmgr::kGetNext) return recmgr::kIoError;
+  return recmgr::call(op, pos, data, len, key, key_number);
+}
+
+TEST_F(BrowserFixture, AFailedReadEndsTheListingAfterItsPage) {
+  file_with("P1.DAT", numbered_keys(5));
+  keys({'G'});
+  type("P1.DAT\r");
+  keys({'D'});
+  kit_->keys.push_action([] { store::set_engine_call(next_fails); });
+  keys({'\r'});
+  std::vector<std::string> seen;
+  std::uint8_t notice_attr = 0;
+  look(20, seen);
+  kit_->keys.push_action([&] { notice_attr = kit_->attr(20, 2); });
+  look(6, seen);
+  look(7, seen);
+  keys({'x', k::kPgDn});
+  look(4, seen);
+  keys({'Q'});
+  const bool ran = run();
+  store::set_engine_call(nullptr);
+  ASSERT_TRUE(ran);
+  const std::vector<std::string> expected{"  READ FORWARD FE: 2", "     K000000001", "", "  TABSPY:   G(et Q(uit D(isplay keys"};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(notice_attr, tabspy::kPlainWhite);
 }
 
 class BadFileTest : public BrowserFixture, public ::testing::WithParamInterface<std::string> {};
