@@ -43,7 +43,8 @@ void begin(Browser& b, const StartSettings& settings, bool from_handoff) {
   store::set_user_count(settings.users);
   screen::ui().cells->clear_all(b.fill);
   if (from_handoff) screen::draw_function_key_line(std::array<std::string_view, 0>{});
-  (void)store::init_file_table();
+  // Without a BTPARMS.SYS here, files of other directories can still be opened with theirs.
+  store::init_file_table().ignore();
 }
 
 void run_browser(Browser& b) {
@@ -69,7 +70,7 @@ void finish(Browser& b, bool clear_terminal) {
   b.record.clear();
   b.file1 = BrowsedFile{};
   b.file2 = BrowsedFile{};
-  store::close_all_files();
+  store::close_all_files().ignore();  // a failure is shown by close_all_files itself
   if (!clear_terminal) clear_rows(b, kPromptRow, kLastListRow);
 }
 

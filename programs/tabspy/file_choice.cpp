@@ -34,7 +34,7 @@ void close_browsed(Browser& b, BrowsedFile& file) {
     if (other.open && other.number == file.number) {
       other.owned = true;
     } else {
-      (void)store::close_file(file.number);
+      store::close_file(file.number).ignore();  // a file only looked into: nothing to lose
     }
   }
   file = BrowsedFile{};

@@ -31,7 +31,8 @@ Page read_page(Browser& b, const std::string& start) {
   const int file = b.file1.number;
   const store::OpenFileBlock* block = store::file_block(file);
   std::vector<std::uint8_t> key(block != nullptr ? static_cast<std::size_t>(block->key_length) : 0);
-  (void)store::start_read(file, 0, start);
+  // 0 or 4 (the key itself is not there): either way reading starts at the first key after it.
+  store::start_read(file, 0, start).ignore();
   for (int n = 0; n < kPageKeys; ++n) {
     std::fill(b.record.begin(), b.record.end(), 0);
     const std::int16_t status = store::read_forward(file, 0, b.record);
@@ -40,7 +41,7 @@ Page read_page(Browser& b, const std::string& start) {
       page.last = true;
       break;
     }
-    (void)store::current_key(file, key);
+    store::current_key(file, key).ignore();  // the file is open: the key of the record just read
     page.keys.emplace_back(key.begin(), key.end());
     write(kFirstListRow + n, kKeyColumn, page.keys.back(), highlight());
   }

@@ -291,7 +291,7 @@ TEST_F(BrowserFixture, AStartingKeyOfThirtyHighBytesListsNothing) {
   int n = open("WIDE.DAT");
   const std::string key(30, 'W');
   ASSERT_EQ(store::write_record(n, key, store_test::make_record(60, key)), 0);
-  store::close_file(n);
+  ASSERT_EQ(store::close_file(n), 0);
   keys({'G'});
   type("WIDE.DAT\r");
   keys({'Q'});
