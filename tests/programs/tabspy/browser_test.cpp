@@ -258,6 +258,28 @@ TEST_F(BrowserFixture, AFailedReadEndsTheListingAfterItsPage) {
   EXPECT_EQ(notice_attr, tabspy::kPlainWhite);
 }
 
+// With the number of users of a network installation, an open file counts as one more user of it
+// in BTPARMS.SYS until the browser lets it go.
+TEST_F(BrowserFixture, FilesCountTheirUserInANetworkInstallation) {
+  file_with("P1.DAT", {"K000000001"});
+  tabspy::StartSettings settings = tabspy::display_settings(true);
+  settings.users = 4;
+  tabspy::begin(browser_, settings, true);
+  int while_open = -1;
+  keys({'G'});
+  type("P1.DAT\r");
+  kit_->keys.push_action([&] { while_open = user_count_of("P1.DAT"); });
+  keys({'Q'});
+  ASSERT_TRUE(run());
+  tabspy::finish(browser_, false);
+  EXPECT_EQ(while_open, 1);
+  EXPECT_EQ(user_count_of("P1.DAT"), 0);
+  // The hand-off file's colours, and the function-key line it asks for.
+  EXPECT_EQ(kit_->colours().background, 1);
+  EXPECT_EQ(kit_->row(22).substr(0, 4), "  F1");
+  EXPECT_EQ(kit_->row(4), "");
+}
+
 class BadFileTest : public BrowserFixture, public ::testing::WithParamInterface<std::string> {};
 
 // Files that cannot be browsed: the status stands beside the question, which is asked again.
