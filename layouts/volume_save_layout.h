@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "layouts/menu_layout.h"
 #include "layouts/system_files_layout.h"
 
 namespace core::volume_save_rec {
@@ -36,10 +37,9 @@ inline constexpr Field database_name{0, volume_rec::kNameWidth};  // of the key
 inline constexpr std::string_view kCodesMark = "C1";
 inline constexpr std::string_view kMoreCodesMark = "C2";
 
-// A code menu's key field in its record, and the menu names it takes in MENU.SYS.
-inline constexpr Field menu_key{2, 20};
-inline constexpr std::string_view kCodesMenuName = "CODES     ";
-inline constexpr std::string_view kMoreCodesMenuName = "MORE CODES";
+// A code menu's key field in its record (the menu names it takes in MENU.SYS are kCodesMenu and
+// kMoreCodesMenu of menu_layout.h).
+inline constexpr Field menu_key = menu_rec::key;
 
 // The records whose directories are rewritten, by the first two characters of their key.
 inline constexpr std::array<std::string_view, 3> kDirectoryPrefixes{"00", "01", "30"};

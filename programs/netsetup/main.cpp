@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   terminal::set_termination_handler([](terminal::TerminationCause cause) {
-    store::close_all_files();
+    store::close_all_files().ignore();
     end_program(terminal::termination_exit_status(cause));
   });
   terminal::Screen cells;

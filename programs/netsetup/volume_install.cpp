@@ -60,7 +60,7 @@ InstallReport copy_records(const OpenFiles& files, std::string_view directory, c
       report.result = InstallResult::kStopped;
       return report;
     }
-    store::current_key(files.save, key_bytes);
+    store::current_key(files.save, key_bytes).ignore();  // open, and a record was just read
     const std::string key(key_bytes.begin(), key_bytes.end());
     if (bytes::record_length_word(record) < 2 + key_length) {
       ++report.skipped;
@@ -96,18 +96,19 @@ std::string code_menu_key(std::string_view save_key) {
   const std::string_view mark = bytes::raw_text({reinterpret_cast<const std::uint8_t*>(save_key.data()), save_key.size()},
                                                 vs::code_menu_mark);
   std::string_view menu;
-  if (mark == vs::kCodesMark) menu = vs::kCodesMenuName;
-  else if (mark == vs::kMoreCodesMark) menu = vs::kMoreCodesMenuName;
+  if (mark == vs::kCodesMark) menu = core::kCodesMenu;
+  else if (mark == vs::kMoreCodesMark) menu = core::kMoreCodesMenu;
   else return {};
   return std::string(menu) + std::string(save_key.substr(vs::database_name.offset, vs::database_name.width));
 }
 
 InstallReport install_volumes(std::string_view subdirectory, std::string_view directory, const KeyShown& shown) {
   if (directory.size() > vr::database_directory.width) return {InstallResult::kPathTooLong, 0, 0};
-  (void)store::init_file_table();
+  // VOLUME.SYS and MENU.SYS are opened with the BTPARMS.SYS of their directory in any case.
+  store::init_file_table().ignore();
   OpenFiles files;
   if (store::open_file(files.volume, "VOLUME.SYS", recmgr::kOpenNormal) != 0) {
-    store::close_all_files();
+    store::close_all_files().ignore();  // a failure is shown by close_all_files itself
     return {InstallResult::kNoVolumeFile, 0, 0};
   }
   const std::string save_path = save_file_path(subdirectory);
@@ -116,8 +117,8 @@ InstallReport install_volumes(std::string_view subdirectory, std::string_view di
       store::check_io("open menu.sys", files.menu, store::open_file(files.menu, "MENU.SYS", recmgr::kOpenNormal)) == 0)
     report = copy_records(files, directory, shown);
   for (int file : {files.save, files.menu, files.volume})
-    if (file != 0) (void)store::check_io("close", file, store::close_file(file));
-  store::close_all_files();
+    if (file != 0 && store::check_io("close", file, store::close_file(file)) != 0) report.result = InstallResult::kStopped;
+  store::close_all_files().ignore();  // a failure is shown by close_all_files itself
   return report;
 }
 

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "platform/bytes/record_bytes.h"
+#include "platform/bytes/text.h"
 #include "platform/os/dos_path.h"
 #include "programs/netsetup/directory_path.h"
 #include "programs/netsetup/volume_install.h"
@@ -20,17 +20,6 @@ constexpr std::string_view kNoVolumeFile = "Unable to open VOLUME.SYS";
 constexpr std::string_view kDone = "Database controls reset";
 constexpr int kPromptRow = 10, kPromptColumn = 10, kNameColumn = 35;
 constexpr int kNoticeRow = 12, kNoticeColumn = 10, kDoneRow = 14;
-
-std::string upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
-std::string without_trailing_blanks(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 // Y or N; no key at all counts as N, which changes nothing until a directory is named.
 bool ask_network(SetupTerminal& io) {
@@ -63,7 +52,7 @@ std::string ask_subdirectory(SetupTerminal& io, std::optional<std::string> given
       if (!typed) return {};
       name = *typed;
     }
-    name = without_trailing_blanks(name);
+    name = bytes::trimmed(name);
     std::error_code ec;
     if (name.size() > kMaxNameLength) {
       notice(io, kNameTooLong);
@@ -84,7 +73,7 @@ SetupOutcome run_setup(SetupTerminal& io, const std::optional<std::string>& argu
   store::set_user_count(ask_network(io) ? kNetworkUsers : 1);
   io.clear_screen();
   std::optional<std::string> given;
-  if (argument) given = upper(*argument);
+  if (argument) given = bytes::upper(*argument);
   const std::string name = ask_subdirectory(io, given);
   if (name.empty()) return outcome;
 

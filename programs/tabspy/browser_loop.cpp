@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "platform/bytes/text.h"
 #include "programs/tabspy/file_choice.h"
 #include "programs/tabspy/key_list.h"
 #include "screen/output/function_key_line.h"
@@ -42,7 +43,8 @@ void begin(Browser& b, const StartSettings& settings, bool from_handoff) {
   store::set_user_count(settings.users);
   screen::ui().cells->clear_all(b.fill);
   if (from_handoff) screen::draw_function_key_line(std::array<std::string_view, 0>{});
-  (void)store::init_file_table();
+  // Without a BTPARMS.SYS here, files of other directories can still be opened with theirs.
+  store::init_file_table().ignore();
 }
 
 void run_browser(Browser& b) {
@@ -52,7 +54,7 @@ void run_browser(Browser& b) {
     const terminal::Key key =
         screen::wait_key(kPromptRow, kPromptColumn + static_cast<int>(kMainPrompt.size()));
     b.keep_file_line = false;
-    const terminal::Key upper = key >= 'a' && key <= 'z' ? static_cast<terminal::Key>(key - 'a' + 'A') : key;
+    const terminal::Key upper = key < 0x80 ? static_cast<terminal::Key>(bytes::upper(static_cast<char>(key))) : key;
     if (upper == 'G') {
       choose_file(b, b.file1);
     } else if (upper == 'D') {
@@ -68,7 +70,7 @@ void finish(Browser& b, bool clear_terminal) {
   b.record.clear();
   b.file1 = BrowsedFile{};
   b.file2 = BrowsedFile{};
-  store::close_all_files();
+  store::close_all_files().ignore();  // a failure is shown by close_all_files itself
   if (!clear_terminal) clear_rows(b, kPromptRow, kLastListRow);
 }
 

@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
+#include "platform/bytes/text.h"
 #include "platform/os/dos_path.h"
 #include "screen/editor/text_entry.h"
 #include "screen/output/checked_format.h"
-#include "screen/output/wait_key.h"
 #include "store/record_file.h"
 
 namespace tabspy {
@@ -34,20 +34,11 @@ void close_browsed(Browser& b, BrowsedFile& file) {
     if (other.open && other.number == file.number) {
       other.owned = true;
     } else {
-      (void)store::close_file(file.number);
+      store::close_file(file.number).ignore();  // a file only looked into: nothing to lose
     }
   }
   file = BrowsedFile{};
   if (&file == &b.file1) b.record.clear();
-}
-
-void notice(const Browser& b, std::string_view format, int status) {
-  clear_rows(b, kNoticeRow, kNoticeRow);
-  const std::string text = screen::format_message(format, {status});
-  write(kNoticeRow, 2, text, kPlainWhite);
-  screen::ui().cells->set_cursor(kNoticeRow, 2 + static_cast<int>(text.size()));
-  (void)screen::wait_key(kNoticeRow, 2 + static_cast<int>(text.size()));
-  clear_rows(b, kNoticeRow, kNoticeRow);
 }
 
 bool choose_file(Browser& b, BrowsedFile& file) {
@@ -61,7 +52,7 @@ bool choose_file(Browser& b, BrowsedFile& file) {
                               b.fill);
     std::string name(kNameWidth, ' ');
     if (screen::enter_text(name, kFileRow, kNameColumn, kNameWidth, 'A') == terminal::kEsc) return false;
-    name.erase(name.find_last_not_of(' ') + 1);
+    name = bytes::trimmed(name);
     if (name.empty()) continue;
     int number = 0;
     const std::int16_t status = store::open_file(number, name, recmgr::kOpenNormal);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/bytes/text.h"
 #include "programs/tabspy/file_choice.h"
 #include "programs/tabspy/record_view.h"
 #include "screen/editor/text_entry.h"
@@ -30,7 +31,8 @@ Page read_page(Browser& b, const std::string& start) {
   const int file = b.file1.number;
   const store::OpenFileBlock* block = store::file_block(file);
   std::vector<std::uint8_t> key(block != nullptr ? static_cast<std::size_t>(block->key_length) : 0);
-  (void)store::start_read(file, 0, start);
+  // 0 or 4 (the key itself is not there): either way reading starts at the first key after it.
+  store::start_read(file, 0, start).ignore();
   for (int n = 0; n < kPageKeys; ++n) {
     std::fill(b.record.begin(), b.record.end(), 0);
     const std::int16_t status = store::read_forward(file, 0, b.record);
@@ -39,7 +41,7 @@ Page read_page(Browser& b, const std::string& start) {
       page.last = true;
       break;
     }
-    (void)store::current_key(file, key);
+    store::current_key(file, key).ignore();  // the file is open: the key of the record just read
     page.keys.emplace_back(key.begin(), key.end());
     write(kFirstListRow + n, kKeyColumn, page.keys.back(), highlight());
   }
@@ -62,7 +64,7 @@ PassEnd command_pass(Page& page) {
       line = line == 0 ? lines - 1 : line - 1;
       continue;
     }
-    const char typed = static_cast<char>(key < 0x80 && key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key);
+    const char typed = key < 0x80 ? bytes::upper(static_cast<char>(key)) : '\0';
     if (!terminal::is_special(key) && (typed == ' ' || typed == 'C' || typed == 'D' || typed == 'S')) {
       page.commands[static_cast<std::size_t>(line)] = typed;
       screen::ui().cells->set_cell(row, kCommandColumn, {typed, highlight()});

@@ -39,7 +39,7 @@ class KeyboardInput final : public screen::KeyInput {
  private:
   terminal::Key gone_unless(terminal::Key key) {
     if (key == terminal::kNoKey && keyboard_.closed()) {
-      store::close_all_files();
+      store::close_all_files().ignore();
       display.reset();
       std::exit(0);
     }
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   terminal::set_termination_handler([](terminal::TerminationCause cause) {
-    store::close_all_files();
+    store::close_all_files().ignore();
     display.reset();
     std::exit(terminal::termination_exit_status(cause));
   });

@@ -20,7 +20,7 @@ std::vector<Record> volume_save_records(std::string_view database, const std::ve
   std::vector<Record> records;
   for (const Record& r : volume)
     if (r.key.size() == vs::kKeyLength && r.key.substr(2) == name) records.push_back(r);
-  for (const auto& [menu, mark] : {std::pair{vs::kCodesMenuName, vs::kCodesMark}, std::pair{vs::kMoreCodesMenuName, vs::kMoreCodesMark}}) {
+  for (const auto& [menu, mark] : {std::pair{core::kCodesMenu, vs::kCodesMark}, std::pair{core::kMoreCodesMenu, vs::kMoreCodesMark}}) {
     const std::string menu_key = std::string(menu) + name;
     for (const Record& m : menus) {
       if (m.key.substr(0, menu_key.size()) != menu_key) continue;

@@ -78,7 +78,7 @@ class InstallationFixture : public ::testing::Test {
     store::set_user_count(1);
   }
   void TearDown() override {
-    store::close_all_files();
+    store::close_all_files().ignore();
     store::set_exit_function(nullptr);
     store::set_engine_call(nullptr);
     store::set_user_count(1);

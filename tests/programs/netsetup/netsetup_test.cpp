@@ -5,6 +5,8 @@
 #include <stdlib.h>
 
 #include "core/menus/menu_record.h"
+#include "layouts/file_parameter_layout.h"
+#include "store/file_catalogue.h"
 #include "netsetup_fixture.h"
 #include "programs/netsetup/directory_path.h"
 #include "programs/netsetup/volume_install.h"
@@ -165,6 +167,28 @@ TEST_F(InstallationFixture, TheSampleVolumeSaveInstallsTheDemoDatabase) {
   EXPECT_EQ(bytes::text(find(volume, core::volume_key("01", "DEMO"))->bytes, vr::letters_directory), "X:\\DEMO");
   const std::vector<Record> menus = records_of("MENU.SYS");
   EXPECT_NE(find(menus, core::menu_key(core::kMoreCodesMenu, "DEMO")), nullptr);
+}
+
+// The writes of a network installation: VOLUME.SYS and MENU.SYS count their user while they are
+// open, and no longer afterwards.
+TEST_F(InstallationFixture, NetworkWritesCountTheUserWhileTheFilesAreOpen) {
+  save_file("BRANCH", branch_records());
+  const auto users_of = [](std::string_view name) {
+    store_test::DirectFile parameters("BTPARMS.SYS");
+    std::vector<std::uint8_t> rec;
+    std::uint16_t length = 0;
+    if (parameters.get(store::catalogue::file_parameter_key(name), rec, length) != 0) return -1;
+    return static_cast<int>(bytes::get_u16(rec, store::file_parameter_rec::user_count.offset));
+  };
+  store::set_user_count(netsetup::kNetworkUsers);
+  std::vector<int> counts;
+  ASSERT_EQ(netsetup::install_volumes("BRANCH", "X:\\BRANCH", [&](std::string_view key) {
+              if (key.substr(0, 2) == "00") counts = {users_of("VOLUME.SYS"), users_of("MENU.SYS")};
+            }).result,
+            netsetup::InstallResult::kInstalled);
+  EXPECT_EQ(counts, (std::vector<int>{1, 1}));
+  EXPECT_EQ(users_of("VOLUME.SYS"), 0);
+  EXPECT_EQ(users_of("MENU.SYS"), 0);
 }
 
 // A record whose length word ends inside its key would be stored under the key its bytes make,

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "programs/tabspy/key_list.h"
+#include "store/record_manager.h"
 #include "tabspy_fixture.h"
 
 namespace {
@@ -200,6 +201,85 @@ TEST_F(BrowserFixture, AFileOfTheSameNameElsewhereIsNotTheOneOpen) {
   EXPECT_FALSE(browser_.file2.open);
 }
 
+// Another user deletes the first record between the listing and its commands: S says so and shows
+// what the read gave.
+TEST_F(BrowserFixture, ARecordGoneBeforeItIsShownSaysSo) {
+  file_with("P1.DAT", numbered_keys(2));
+  keys({'G'});
+  type("P1.DAT\r");
+  keys({'D', '\r', 'S'});
+  kit_->keys.push_action([] {
+    store_test::DirectFile other("P1.DAT");
+    std::vector<std::uint8_t> data;
+    std::uint16_t length = 0;
+    ASSERT_EQ(other.get("K000000001", data, length), 0);
+    ASSERT_EQ(other.erase(), 0);
+  });
+  keys({k::kPgDn});
+  std::vector<std::string> seen;
+  look(20, seen);
+  keys({'x'});
+  look(5, seen);
+  keys({'\r', 'Q'});
+  ASSERT_TRUE(run());
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], "  KREAD: 4");
+  EXPECT_EQ(seen[1], "  key: K000000001 record length:    0 error:  4");
+}
+
+// A read that fails mid-page: the keys read so far, the status, and the listing ends with the page.
+std::int16_t next_fails(std::int16_t op, recmgr::PositionBlock& pos, std::span<std::uint8_t> data, std::uint16_t& len,
+                        std::span<std::uint8_t> key, std::int16_t key_number) {
+  if (op == recmgr::kGetNext) return recmgr::kIoError;
+  return recmgr::call(op, pos, data, len, key, key_number);
+}
+
+TEST_F(BrowserFixture, AFailedReadEndsTheListingAfterItsPage) {
+  file_with("P1.DAT", numbered_keys(5));
+  keys({'G'});
+  type("P1.DAT\r");
+  keys({'D'});
+  kit_->keys.push_action([] { store::set_engine_call(next_fails); });
+  keys({'\r'});
+  std::vector<std::string> seen;
+  std::uint8_t notice_attr = 0;
+  look(20, seen);
+  kit_->keys.push_action([&] { notice_attr = kit_->attr(20, 2); });
+  look(6, seen);
+  look(7, seen);
+  keys({'x', k::kPgDn});
+  look(4, seen);
+  keys({'Q'});
+  const bool ran = run();
+  store::set_engine_call(nullptr);
+  ASSERT_TRUE(ran);
+  const std::vector<std::string> expected{"  READ FORWARD FE: 2", "     K000000001", "", "  TABSPY:   G(et Q(uit D(isplay keys"};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(notice_attr, tabspy::kPlainWhite);
+}
+
+// With the number of users of a network installation, an open file counts as one more user of it
+// in BTPARMS.SYS until the browser lets it go.
+TEST_F(BrowserFixture, FilesCountTheirUserInANetworkInstallation) {
+  file_with("P1.DAT", {"K000000001"});
+  tabspy::StartSettings settings = tabspy::display_settings(true);
+  settings.users = 4;
+  tabspy::begin(browser_, settings, true);
+  int while_open = -1;
+  keys({'G'});
+  type("P1.DAT\r");
+  kit_->keys.push_action([&] { while_open = user_count_of("P1.DAT"); });
+  keys({'Q'});
+  ASSERT_TRUE(run());
+  tabspy::finish(browser_, false);
+  EXPECT_EQ(while_open, 1);
+  EXPECT_EQ(user_count_of("P1.DAT"), 0);
+  // The hand-off file's colours, and the function-key line it asks for.
+  EXPECT_EQ(kit_->colours().background, 1);
+  EXPECT_EQ(kit_->row(22).substr(0, 4), "  F1");
+  EXPECT_EQ(kit_->row(4), "");
+}
+
 class BadFileTest : public BrowserFixture, public ::testing::WithParamInterface<std::string> {};
 
 // Files that cannot be browsed: the status stands beside the question, which is asked again.
@@ -233,7 +313,7 @@ TEST_F(BrowserFixture, AStartingKeyOfThirtyHighBytesListsNothing) {
   int n = open("WIDE.DAT");
   const std::string key(30, 'W');
   ASSERT_EQ(store::write_record(n, key, store_test::make_record(60, key)), 0);
-  store::close_file(n);
+  ASSERT_EQ(store::close_file(n), 0);
   keys({'G'});
   type("WIDE.DAT\r");
   keys({'Q'});

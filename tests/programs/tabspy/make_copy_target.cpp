@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     std::fputs("usage: make_copy_target FROM TO\n", stderr);
     return 2;
   }
-  (void)store::init_file_table();
+  store::init_file_table().ignore();
   int from = 0;
   std::int16_t status = store::open_file(from, argv[1], recmgr::kOpenReadOnly);
   if (status != 0) {
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const store::OpenFileBlock figures = *store::file_block(from);
-  (void)store::close_all_files();
+  store::close_all_files().ignore();
   status = store::create_file(argv[2], figures.key_length, figures.record_length, figures.minimum_length);
   if (status != 0) {
     std::fprintf(stderr, "make_copy_target: create %s: status %d\n", argv[2], status);

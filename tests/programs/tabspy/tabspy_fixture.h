@@ -64,7 +64,7 @@ class BrowserFixture : public store_test::StoreFixture {
     create(name, 10, 400, 12);
     int n = open(name);
     for (const std::string& k : keys) ASSERT_EQ(store::write_record(n, k, store_test::make_record(length, k, body)), 0);
-    store::close_file(n);
+    ASSERT_EQ(store::close_file(n), 0);
   }
   // The record of key in the file, cut to its length word; empty when it has none.
   std::vector<std::uint8_t> stored(std::string_view name, std::string_view key) {
