@@ -157,7 +157,7 @@ std::optional<int> leave_for_companion(Session& s, int selection_code, bool task
   // status 0, so the session ends here, without leaving its file behind.
   if (exit_status == kExitNormal) {
     (void)delete_session_file(s.file, st);
-    store::close_all_files();
+    store::close_all_files().ignore();  // a failure is shown by close_all_files itself
     return exit_status;
   }
   if (const std::uint16_t status = write_session(s.file, st, Departure{task_step, selection_code % kResumeBase});

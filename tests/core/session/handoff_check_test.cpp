@@ -48,7 +48,7 @@ class HandoffCheckTest : public core_test::SessionFixture {
     EXPECT_EQ(store::init_file_table(), 0);
     EXPECT_EQ(core::read_session("KW000001", s), core::kHandoffOk);
     std::string failing = core::failing_handoff_claim(s.image, s);
-    store::close_all_files();
+    store::close_all_files().ignore();
     return failing;
   }
 };
@@ -127,7 +127,7 @@ TEST_F(HandoffCheckTest, RandomBytesStartAFreshSession) {
   EXPECT_EQ(state.own_file_name, "KW000001");
   EXPECT_FALSE(player.playing());
   file.close();
-  store::close_all_files();
+  store::close_all_files().ignore();
   const core::HandoffImage image = handoff_image();
   const core::HandoffImage fresh = core::fresh_session_image("KW000001");
   EXPECT_TRUE(std::equal(image.begin(), image.end(), fresh.begin())) << "the file holds the fresh image";
