@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "layouts/code_file_layout.h"
 #include "platform/bytes/record_bytes.h"
 
 namespace screen {
@@ -79,7 +80,7 @@ inline constexpr char kCoded = 'F';
 // A code record of P3.DAT, as far as a description needs it: the key is the table prefix and the
 // code, blank-padded to 9 characters.
 namespace code_rec {
-inline constexpr bytes::Field description{12, 20};
+inline constexpr bytes::Field description = records::code_file::description;
 inline constexpr std::size_t kBufferSize = 256;
 }  // namespace code_rec
 

@@ -2,7 +2,7 @@
 //
 // The offsets and widths are those of layouts/ (and store/file_parameter_record.h); the tables here
 // only give each field its source name and kind. Record kinds that layouts/ does not describe yet
-// (printers, print forms, lists, headings, territories, activities) still give theirs as numbers.
+// (print forms, lists, headings, territories, activities, CODES.SYS) still give theirs as numbers.
 // Repeated fields are numbered from 0 in the source (udf_name.0 is the first user-defined field
 // entry).
 #include "tools/mkinstall/field_records.h"
@@ -13,8 +13,9 @@
 #include "layouts/dictionary_layout.h"
 #include "layouts/system_files_layout.h"
 #include "layouts/volume_records.h"
-#include "platform/bytes/text.h"
 #include "layouts/file_parameter_layout.h"
+#include "layouts/printer_layout.h"
+#include "platform/bytes/text.h"
 #include "store/file_catalogue.h"
 
 namespace mkinstall {
@@ -27,6 +28,8 @@ namespace a = core::access_rec;
 namespace f = store::file_parameter_rec;
 namespace r = records::rep_code_rec;
 namespace c = records::country_rec;
+namespace pd = devices::printer_definition_rec;
+namespace ps = devices::printer_state_rec;
 
 constexpr int kAccessEntries = static_cast<int>(a::kEntries);
 constexpr int kUserFields = static_cast<int>(v::kUserFieldEntryCount);
@@ -68,8 +71,9 @@ const FileLayouts& parameter_layouts() {
             {"database", p::database_name},
             {"list_key", word(p::kListKey, 0), K::u16},
             {"startup_word", word(p::kStartupWord, 0), K::u16}}},
-          {"printer", "P", {{"name", 6}}, 820,
-           {{"status_test", 39, 1}, {"control", 40, 30, K::cstring, 26, 30}}},
+          {"printer", std::string_view(&pd::kPrefix, 1), {{"name", 6}}, pd::kSize,
+           {{"status_test", pd::status_test},
+            {"control", ps::control(0), K::cstring, ps::kControlCount, ps::kControlWidth}}},
           {"port", "x", {{"port", 1}}, 16, {}},
           {"print_form", "F", {{"name", 6}}, 132,
            {{"description", 9, 30},
