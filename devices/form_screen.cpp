@@ -17,7 +17,7 @@ constexpr int kGoOnKey = 9;  // F9
 }
 
 FormScreen::FormScreen(std::string_view form_name) : saved_form_(screen::form_buffer()) {
-  screen::save_region(0, 0, terminal::kScreenRows, terminal::kScreenColumns, saved_screen_);
+  screen::save_region({0, 0, terminal::kScreenRows, terminal::kScreenColumns}, saved_screen_);
   std::vector<std::uint8_t> record;
   {
     store::DataFile control(store::catalogue::kControlFile, recmgr::kOpenReadOnly, "open control.sys");

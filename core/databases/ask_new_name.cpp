@@ -25,8 +25,8 @@ constexpr int kFieldColumnAfterLabel = 18;
 bool ask_new_name(bytes::Bytes record, bytes::Field field, std::string_view label, int row) {
   if (!bytes::fits(record, field.offset, field.width) || field.width == 0) return false;
   screen::SavedRegion saved;
-  screen::save_region(kRegionColumn, row, kRegionRows, kRegionWidth, saved);
-  screen::line_window(kWindowColumn, row + 1, kWindowLines, kWindowWidth, {});
+  screen::save_region({row, kRegionColumn, kRegionRows, kRegionWidth}, saved);
+  screen::line_window({row + 1, kWindowColumn, kWindowLines, kWindowWidth}, {});
   screen::Context& ui = screen::ui();
   const std::uint8_t frame = ui.colours.on_fill(ui.colours.frame);
   ui.cells->write_text(row + 1, kTextColumn, kEnterANew, frame);

@@ -66,7 +66,7 @@ void reset_controls(const SessionState& s) {
 
   screen::Context& ui = screen::ui();
   screen::SavedRegion saved;
-  screen::save_region(2, 3, 19, 78, saved);
+  screen::save_region({3, 2, 19, 78}, saved);
   ui.cells->clear({3, 1, 20, 78}, ui.colours.fill());
 
   std::vector<std::uint8_t> rec(fp::kSize, 0);

@@ -69,7 +69,7 @@ void show_user_status(const SessionState&) {
 
   screen::Context& ui = screen::ui();
   screen::SavedRegion saved;
-  screen::save_region(1, 2, 22, 78, saved);
+  screen::save_region({2, 1, 22, 78}, saved);
   ui.cells->clear({2, 1, 21, 78}, ui.colours.fill());
 
   std::vector<std::uint8_t> rec = log.record_buffer(log_rec::kLength);

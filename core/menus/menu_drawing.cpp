@@ -109,8 +109,8 @@ void draw_level(MenuState& m, int i) {
   const int lines = box_lines(level);
   // Without memory for the copy the box is drawn all the same; closing it then leaves it standing
   // until the screen is next redrawn.
-  screen::save_region(level.column - 2, level.row, kRegionHeight, kRegionWidth, level.region);
-  screen::line_window(level.column, level.row + 1, lines, kBoxWidth, "");
+  screen::save_region({level.row, level.column - 2, kRegionHeight, kRegionWidth}, level.region);
+  screen::line_window({level.row + 1, level.column, lines, kBoxWidth}, "");
   draw_box_items(m, i);
   draw_shadow(level, lines);
 }

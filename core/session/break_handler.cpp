@@ -48,7 +48,7 @@ bool handle_break(const std::function<terminal::Key()>& read_answer) {
   answering = true;
   screen::Context& ui = screen::ui();
   screen::SavedRegion saved;
-  screen::save_region(0, kQuestionRow, 2, terminal::kScreenColumns, saved);
+  screen::save_region({kQuestionRow, 0, 2, terminal::kScreenColumns}, saved);
   ui.cells->clear({kQuestionRow, 0, 2, terminal::kScreenColumns}, ui.colours.fill());
   screen::show_message_at(kQuestionRow, kQuestionColumn, ui.colours.on_fill(ui.colours.message), kMsgEndProgram);
   terminal::Key answer = read_answer();

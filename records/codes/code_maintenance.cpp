@@ -188,9 +188,9 @@ void CodeScreen::delete_code() {
 // The window after a save: a code typed there is the next one.
 std::optional<std::string> CodeScreen::ask_next_code() {
   screen::SavedRegion saved;
-  const terminal::Rect area = screen::window_area(kWindowColumn, kWindowRow, kWindowLines, kWindowWidth);
-  (void)screen::save_region(area.column, area.row, area.height, area.width, saved);
-  screen::line_window(kWindowColumn, kWindowRow, kWindowLines, kWindowWidth, "");
+  const terminal::Rect area = screen::window_area({kWindowRow, kWindowColumn, kWindowLines, kWindowWidth});
+  (void)screen::save_region(area, saved);
+  screen::line_window({kWindowRow, kWindowColumn, kWindowLines, kWindowWidth}, "");
   const screen::Attributes& c = screen::ui().colours;
   terminal::Screen& cells = *screen::ui().cells;
   cells.write_text(kWindowRow, kWindowTextColumn, "Enter a new", c.on_fill(c.normal));

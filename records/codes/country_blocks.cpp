@@ -29,7 +29,7 @@ void clear_message_rows() {
 
 bool confirm_copy_address_block() {
   screen::SavedRegion saved;
-  (void)screen::save_region(0, kQuestionRow, 2, terminal::kScreenColumns, saved);
+  (void)screen::save_region({kQuestionRow, 0, 2, terminal::kScreenColumns}, saved);
   const screen::Attributes& c = screen::ui().colours;
   bool yes = false;
   std::string answer(3, ' ');
@@ -50,7 +50,7 @@ bool confirm_copy_address_block() {
 
 int copy_address_block(int code_file, bytes::ConstBytes block) {
   screen::SavedRegion saved;
-  (void)screen::save_region(0, kQuestionRow, 2, terminal::kScreenColumns, saved);
+  (void)screen::save_region({kQuestionRow, 0, 2, terminal::kScreenColumns}, saved);
   clear_message_rows();
   const screen::Attributes& c = screen::ui().colours;
   screen::show_message_at(kQuestionRow, kQuestionColumn, c.on_fill(c.message), kMsgCopyingAddressBlock);

@@ -19,7 +19,7 @@ terminal::Key enter_date(bytes::Bytes date, int row, int column) {
   if (date.size() != kDateSize) return terminal::kEsc;
   Context& c = ui();
   SavedRegion hint_rows;
-  save_region(0, kTodaysDateRow, 2, terminal::kScreenColumns, hint_rows);
+  save_region({kTodaysDateRow, 0, 2, terminal::kScreenColumns}, hint_rows);
   c.cells->write_text(kTodaysDateRow, kTodaysDateColumn, kTodaysDateHint, c.colours.on_fill(c.colours.frame));
 
   std::string text = date_entry_text(as_chars(date));

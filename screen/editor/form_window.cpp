@@ -40,19 +40,19 @@ FormWindow::~FormWindow() {
 void FormWindow::set_label(int key, std::string_view label) { form_buffer().set_label(key, label); }
 
 bool FormWindow::open(int column, int row, int lines, int width, std::string_view title) {
-  const terminal::Rect area = window_area(column, row, lines, std::max(width, kWidestTitledWindow));
-  if (save_region(area.column, area.row, area.height, area.width, area_) != 0) {
+  const terminal::Rect area = window_area({row, column, lines, std::max(width, kWidestTitledWindow)});
+  if (save_region(area, area_) != 0) {
     message_box(kMsgNoMemory);
     return false;
   }
-  line_window(column, row, lines, width, title);
+  line_window({row, column, lines, width}, title);
   return true;
 }
 
 void FormWindow::show_keys() {
   // Without memory for the copy the key line is drawn all the same; the rows then keep the
   // window's labels until the screen is drawn again.
-  save_region(0, kKeyLineRow, kKeyLineRows, terminal::kScreenColumns, key_rows_);
+  save_region({kKeyLineRow, 0, kKeyLineRows, terminal::kScreenColumns}, key_rows_);
   draw_form_key_line();
 }
 

@@ -12,7 +12,7 @@ terminal::Key show_notice(std::string_view text) {
   constexpr int kColumn = 2;
   Context& c = ui();
   SavedRegion rows;
-  save_region(0, kRow, 2, terminal::kScreenColumns, rows);
+  save_region({kRow, 0, 2, terminal::kScreenColumns}, rows);
   c.cells->clear({kRow, 0, 2, terminal::kScreenColumns}, c.colours.fill());
   const int written = c.cells->write_text(kRow, kColumn, text, c.colours.message);
   const terminal::Key key = wait_key(kRow, kColumn + written);

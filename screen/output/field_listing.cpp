@@ -102,7 +102,7 @@ int list_fields(const Dictionary& dictionary, int first, int end, int number_off
     layout.text_column = kFullColumn;
     layout.lines = kFullLines;
     layout.width = terminal::kScreenColumns;
-    if (save_region(0, kFullTop, kFullBottom - kFullTop + 1, terminal::kScreenColumns, saved) != 0) {
+    if (save_region({kFullTop, 0, kFullBottom - kFullTop + 1, terminal::kScreenColumns}, saved) != 0) {
       message_box(kMsgNoMemory);
       return 0;
     }
@@ -113,8 +113,8 @@ int list_fields(const Dictionary& dictionary, int first, int end, int number_off
     layout.text_column = window_column;
     layout.lines = kPickerLines;
     layout.width = kPickerWidth;
-    const terminal::Rect area = window_area(window_column, kPickerRow, kPickerLines, kPickerWidth);
-    if (save_region(area.column, area.row, area.height, area.width, saved) != 0) {
+    const terminal::Rect area = window_area({kPickerRow, window_column, kPickerLines, kPickerWidth});
+    if (save_region(area, saved) != 0) {
       message_box(kMsgNoMemory);
       return 0;
     }
@@ -127,7 +127,7 @@ int list_fields(const Dictionary& dictionary, int first, int end, int number_off
     c.cells->write_text(kFullTop, 10, "Description       Type", normal);
     c.cells->write_text(kFullTop, 56, "Length", normal);
   } else {
-    block_window(window_column, kPickerRow, kPickerLines, kPickerWidth, "Fields");
+    block_window({kPickerRow, window_column, kPickerLines, kPickerWidth}, "Fields");
   }
   // Only the full listing tells coded fields, so only it needs the dictionary file.
   int file = 0;

@@ -79,7 +79,7 @@ terminal::Key message_box(int number, std::span<const MessageArg> args) {
   SavedRegion saved;
   // Without the copy the box still shows, and the rows are cleared again afterwards, so that an
   // answered question never stays on the screen.
-  save_region(0, kBoxFirstRow, kBoxRows, terminal::kScreenColumns, saved);
+  save_region({kBoxFirstRow, 0, kBoxRows, terminal::kScreenColumns}, saved);
   c.cells->clear({kBoxFirstRow, 0, kBoxRows, terminal::kScreenColumns}, c.colours.fill());
 
   const std::uint8_t attr = c.colours.on_fill(c.colours.message);

@@ -11,7 +11,7 @@ namespace {
 int failing_saves = 0;
 }  // namespace
 
-std::int16_t save_region(int left_column, int top_row, int height, int width, SavedRegion& region) {
+std::int16_t save_region(const terminal::Rect& rect, SavedRegion& region) {
   region.block_ = {};
   region.held_ = false;
   if (failing_saves > 0) {
@@ -19,7 +19,7 @@ std::int16_t save_region(int left_column, int top_row, int height, int width, Sa
     return kRegionNoMemory;
   }
   try {
-    region.block_ = ui().cells->copy_block({top_row, left_column, height, width});
+    region.block_ = ui().cells->copy_block(rect);
   } catch (const std::bad_alloc&) {
     region.block_ = {};
     return kRegionNoMemory;

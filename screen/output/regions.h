@@ -29,15 +29,21 @@ class SavedRegion {
   const terminal::Rect& rect() const { return block_.rect; }
 
  private:
-  friend std::int16_t save_region(int, int, int, int, SavedRegion&);
+  friend std::int16_t save_region(const terminal::Rect&, SavedRegion&);
   friend void restore_region(SavedRegion&);
   terminal::CellBlock block_;
   bool held_ = false;
 };
 
-// Copies the cells of height rows and width columns from (top_row, left_column) into region.
-// Answers 0, or kRegionNoMemory with the region left empty.
-std::int16_t save_region(int left_column, int top_row, int height, int width, SavedRegion& region);
+// Copies the cells of the rect into region. Answers 0, or kRegionNoMemory with the region left
+// empty.
+std::int16_t save_region(const terminal::Rect& rect, SavedRegion& region);
+
+// The column-first form of before.
+[[deprecated("give the region as a terminal::Rect, row first")]] inline std::int16_t save_region(
+    int left_column, int top_row, int height, int width, SavedRegion& region) {
+  return save_region(terminal::Rect{top_row, left_column, height, width}, region);
+}
 
 // Copies the cells back where they came from and empties the region; an empty region changes
 // nothing.

@@ -27,11 +27,10 @@ std::string edge_title(std::string_view title) {
   return shown + ' ';
 }
 
-void draw_window(int column, int row, int lines, int width, const std::string& title, const FrameChars& f,
-                 std::uint8_t attr) {
+void draw_window(const terminal::Rect& inside, const std::string& title, const FrameChars& f, std::uint8_t attr) {
   Context& c = ui();
   terminal::Screen& s = *c.cells;
-  const terminal::Rect area = window_area(column, row, lines, width);
+  const terminal::Rect area = window_area(inside);
   s.clear(area, c.colours.fill());
   if (area.width < 2 || area.height < 2) return;
 
@@ -56,22 +55,23 @@ void draw_window(int column, int row, int lines, int width, const std::string& t
 
 }  // namespace
 
-terminal::Rect window_area(int column, int row, int lines, int width) {
-  return {row - 1, column - 2, std::max(lines, 0) + 2, std::max(width, 0) + 4};
+terminal::Rect window_area(const terminal::Rect& inside) {
+  return {inside.row - 1, inside.column - 2, std::max(inside.height, 0) + 2, std::max(inside.width, 0) + 4};
 }
 
-void block_window(int column, int row, int lines, int width, std::string_view title) {
+void block_window(const terminal::Rect& inside, std::string_view title) {
   const Attributes& colours = ui().colours;
-  draw_window(column, row, lines, width, edge_title(title), kHalfBlocks, colours.on_fill(colours.normal));
+  draw_window(inside, edge_title(title), kHalfBlocks, colours.on_fill(colours.normal));
 }
 
-void line_window(int column, int row, int lines, int width, std::string_view title) {
+void line_window(const terminal::Rect& inside, std::string_view title) {
   const Attributes& colours = ui().colours;
   const std::string shown = edge_title(title);
   // The title's own length, without the blank that follows it in the edge.
   const int title_length = shown.empty() ? 0 : static_cast<int>(shown.size()) - 1;
-  if (title_length > width) width = title_length + 4;
-  draw_window(column, row, lines, width, shown, kSingleLines, colours.on_fill(colours.frame));
+  terminal::Rect framed = inside;
+  if (title_length > framed.width) framed.width = title_length + 4;
+  draw_window(framed, shown, kSingleLines, colours.on_fill(colours.frame));
 }
 
 }  // namespace screen

@@ -1,8 +1,8 @@
 // Framed windows: the half-block frame and the single-line frame, each with a centred title.
 //
-// A window is given by its inside: column x, row y, n lines of width w. The frame lies one cell
-// outside it at the top and bottom and two cells to each side, so the whole window covers columns
-// x - 2 to x + w + 1 and rows y - 1 to y + n; all of that is cleared in the fill attribute before
+// A window is given by its inside: a terminal::Rect of row y, column x, n lines of width w. The
+// frame lies one cell outside it at the top and bottom and two cells to each side, so the whole
+// window covers columns x - 2 to x + w + 1 and rows y - 1 to y + n; all of that is cleared in the fill attribute before
 // the frame is drawn. The title is cut to 15 characters, trailing blanks removed, followed by one
 // blank, and centred in the top edge; an empty title leaves the edge whole. Drawing clips at the
 // screen's edges like every other write. Neither routine saves what it covers: a caller that wants
@@ -23,9 +23,25 @@ namespace screen {
 inline constexpr std::size_t kMaxWindowTitle = 15;
 
 // The cells a window of that inside covers, frame included (before clipping).
-terminal::Rect window_area(int column, int row, int lines, int width);
+terminal::Rect window_area(const terminal::Rect& inside);
 
-void block_window(int column, int row, int lines, int width, std::string_view title);
-void line_window(int column, int row, int lines, int width, std::string_view title);
+void block_window(const terminal::Rect& inside, std::string_view title);
+void line_window(const terminal::Rect& inside, std::string_view title);
+
+// The column-first forms of before; they draw the same window.
+[[deprecated("give the inside as a terminal::Rect, row first")]] inline terminal::Rect window_area(int column, int row,
+                                                                                              int lines, int width) {
+  return window_area(terminal::Rect{row, column, lines, width});
+}
+[[deprecated("give the inside as a terminal::Rect, row first")]] inline void block_window(int column, int row, int lines,
+                                                                                         int width,
+                                                                                         std::string_view title) {
+  block_window(terminal::Rect{row, column, lines, width}, title);
+}
+[[deprecated("give the inside as a terminal::Rect, row first")]] inline void line_window(int column, int row, int lines,
+                                                                                        int width,
+                                                                                        std::string_view title) {
+  line_window(terminal::Rect{row, column, lines, width}, title);
+}
 
 }  // namespace screen

@@ -83,7 +83,7 @@ int show_help(std::string_view help_id) {
   // The screen's cells are the working copy: nothing reaches the terminal before a key is
   // awaited, so each page is drawn straight onto them and only the saved copy is needed.
   SavedRegion saved;
-  if (save_region(0, 0, terminal::kScreenRows, terminal::kScreenColumns, saved) != 0) {
+  if (save_region({0, 0, terminal::kScreenRows, terminal::kScreenColumns}, saved) != 0) {
     message_box(kMsgNoMemory);
     return 0;
   }

@@ -271,13 +271,13 @@ int pick_from_list(const LookupSpec& spec, std::optional<bytes::Bytes> value, in
   if (width == 0) width = static_cast<int>(key_length > spec.prefix.size() ? key_length - spec.prefix.size() : 0);
 
   const Window window = window_for(width, pick_description_width(spec));
-  const terminal::Rect area = window_area(window.column, kPickListRow, kPickListLines, window.width);
+  const terminal::Rect area = window_area({kPickListRow, window.column, kPickListLines, window.width});
   SavedRegion saved;
-  if (save_region(area.column, area.row, area.height, area.width, saved) != 0) {
+  if (save_region(area, saved) != 0) {
     message_box(kMsgNoMemory);
     return 0;
   }
-  block_window(window.column, kPickListRow, kPickListLines, window.width, title);
+  block_window({kPickListRow, window.column, kPickListLines, window.width}, title);
 
   // The start key: the prefix, and the value right-justified in its width ("%*.*s") after it.
   std::string value_part;

@@ -22,7 +22,7 @@ std::string repeat(char c, int n) { return std::string(static_cast<std::size_t>(
 TEST(WindowsTest, BlockWindowClearsItsAreaAndDrawsHalfBlocksWithACentredTitle) {
   ScreenTestKit kit;
   fill_pattern(kit);
-  screen::block_window(10, 5, 3, 20, "Notes   ");
+  screen::block_window({5, 10, 3, 20}, "Notes   ");
   const auto& colours = kit.colours();
   const std::uint8_t frame = colours.on_fill(colours.normal);
 
@@ -46,9 +46,9 @@ TEST(WindowsTest, BlockWindowClearsItsAreaAndDrawsHalfBlocksWithACentredTitle) {
 
 TEST(WindowsTest, TitlesAreCutToFifteenAndAnEmptyTitleLeavesTheEdgeWhole) {
   ScreenTestKit kit;
-  screen::block_window(10, 5, 1, 30, "A title that is far too long");
+  screen::block_window({5, 10, 1, 30}, "A title that is far too long");
   EXPECT_NE(kit.row(4).find("\xDC" "A title that is \xDC"), std::string::npos) << kit.row(4);
-  screen::block_window(10, 10, 1, 30, "");
+  screen::block_window({10, 10, 1, 30}, "");
   EXPECT_EQ(kit.text(9, 8, 34), repeat('\xDC', 34));
 }
 
@@ -56,7 +56,7 @@ TEST(WindowsTest, LineWindowUsesSingleLinesInTheFrameAttributeAndGrowsForItsTitl
   ScreenTestKit kit;
   fill_pattern(kit);
   // Width 4 is too narrow for "Telephone" (9): the width becomes 13, the area 17 wide.
-  screen::line_window(10, 5, 2, 4, "Telephone");
+  screen::line_window({5, 10, 2, 4}, "Telephone");
   const std::uint8_t frame = kit.colours().on_fill(kit.colours().frame);
   EXPECT_EQ(kit.text(4, 8, 17), "\xDA\xC4\xC4" "Telephone \xC4\xC4\xC4\xBF");
   EXPECT_EQ(kit.text(5, 8, 17), "\xB3" + repeat(' ', 15) + "\xB3");
@@ -68,8 +68,8 @@ TEST(WindowsTest, LineWindowUsesSingleLinesInTheFrameAttributeAndGrowsForItsTitl
 
 TEST(WindowsTest, WindowsAtTheScreenEdgeAreClipped) {
   ScreenTestKit kit;
-  screen::line_window(0, 0, 30, 90, "Edge");
-  screen::block_window(78, 24, 5, 10, "Corner");
+  screen::line_window({0, 0, 30, 90}, "Edge");
+  screen::block_window({24, 78, 5, 10}, "Corner");
   EXPECT_EQ(kit.ch(23, 76), '\xDC');
   EXPECT_EQ(kit.ch(24, 76), '\xDD');
   EXPECT_EQ(kit.ch(1, 0), ' ');  // left edge at column -2: off the screen
@@ -119,7 +119,7 @@ TEST(RegionsTest, ARestoredRegionPutsBackExactlyWhatWasSaved) {
   const terminal::Screen before = kit.cells;
 
   screen::SavedRegion region;
-  ASSERT_EQ(screen::save_region(70, 20, 10, 20, region), 0);  // runs off the bottom and the right
+  ASSERT_EQ(screen::save_region({20, 70, 10, 20}, region), 0);  // runs off the bottom and the right
   EXPECT_TRUE(region.held());
   EXPECT_EQ(region.rect(), (terminal::Rect{20, 70, 5, 10}));
   kit.cells.clear_all(0x00);
@@ -141,12 +141,12 @@ TEST(RegionsTest, ASaveWithoutMemoryAnswersOneAndHoldsNothing) {
   kit.cells.write_text(0, 0, "before", 0x07);
   screen::SavedRegion region;
   screen::detail::fail_next_region_saves(1);
-  EXPECT_EQ(screen::save_region(0, 0, 1, 80, region), screen::kRegionNoMemory);
+  EXPECT_EQ(screen::save_region({0, 0, 1, 80}, region), screen::kRegionNoMemory);
   EXPECT_FALSE(region.held());
   kit.cells.write_text(0, 0, "after ", 0x07);
   screen::restore_region(region);
   EXPECT_EQ(kit.text(0, 0, 6), "after ");
-  EXPECT_EQ(screen::save_region(0, 0, 1, 80, region), 0);  // only the one save failed
+  EXPECT_EQ(screen::save_region({0, 0, 1, 80}, region), 0);  // only the one save failed
 }
 
 }  // namespace
