@@ -9,6 +9,7 @@
 
 #include "platform/bytes/record_bytes.h"
 #include "platform/terminal/keys.h"
+#include "platform/terminal/screen.h"
 #include "screen/editor/form_record.h"
 
 namespace screen {
@@ -22,9 +23,9 @@ int show_help(std::string_view help_id);
 // short; ending_key is 13 when a code was chosen (and copied over the start of value), else 0.
 int pick_from_list(const LookupSpec& spec, bytes::Bytes value, std::string_view title, terminal::Key& ending_key);
 
-// Edits a block of lines x width characters with its top left at (top_row, left_column); answers
-// the ending key (multi_line_editor.h says how).
-terminal::Key edit_lines(bytes::Bytes text, int lines, int width, int left_column, int top_row);
+// Edits the block of lines (area.height lines of area.width characters) at area; answers the
+// ending key (multi_line_editor.h says how).
+terminal::Key edit_lines(bytes::Bytes text, const terminal::Rect& area);
 
 // Edits a multi-line text (type 16) in a window; answers the ending key.
 terminal::Key notes_window(const FieldDescriptor& field, const RecordPointers& records, int row, int column);

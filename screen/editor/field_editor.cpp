@@ -78,7 +78,7 @@ Key enter_value(const FieldDescriptor& field, const RecordPointers& records, byt
     case kPhone: return enter_phone(value, row, column);
     case kTime: return enter_time(value, row, column);
     case kTypeLinesInPlace:  // a line count of 0 holds one line, as the value's size says
-      return edit_lines(value, std::max(field.lines(), 1), stored_width(field), column, row);
+      return edit_lines(value, {row, column, std::max(field.lines(), 1), stored_width(field)});
     case kTypeLinesWindow: return notes_window(field, records, row, column);
     default: break;
   }

@@ -39,13 +39,15 @@ FormWindow::~FormWindow() {
 
 void FormWindow::set_label(int key, std::string_view label) { form_buffer().set_label(key, label); }
 
-bool FormWindow::open(int column, int row, int lines, int width, std::string_view title) {
-  const terminal::Rect area = window_area({row, column, lines, std::max(width, kWidestTitledWindow)});
+bool FormWindow::open(const terminal::Rect& inside, std::string_view title) {
+  terminal::Rect titled = inside;
+  titled.width = std::max(inside.width, kWidestTitledWindow);
+  const terminal::Rect area = window_area(titled);
   if (save_region(area, area_) != 0) {
     message_box(kMsgNoMemory);
     return false;
   }
-  line_window({row, column, lines, width}, title);
+  line_window(inside, title);
   return true;
 }
 

@@ -33,7 +33,8 @@ class FormWindow {
 
   // Labels function key n (1 to 10) in the form buffer.
   void set_label(int key, std::string_view label);
-  bool open(int column, int row, int lines, int width, std::string_view title);
+  // Saves what the window covers and draws it around inside; false when memory is short.
+  bool open(const terminal::Rect& inside, std::string_view title);
   void show_keys();
   void close();
 

@@ -136,11 +136,11 @@ class LinesEditor {
 
 }  // namespace
 
-terminal::Key edit_lines(bytes::Bytes text, int lines, int width, int left_column, int top_row) {
-  LineBlock block(text, lines, width);
-  if (block.empty()) return wait_key(top_row, left_column);
+terminal::Key edit_lines(bytes::Bytes text, const terminal::Rect& area) {
+  LineBlock block(text, area.height, area.width);
+  if (block.empty()) return wait_key(area.row, area.column);
   block.blank_controls();
-  return LinesEditor(block, left_column, top_row).run();
+  return LinesEditor(block, area.column, area.row).run();
 }
 
 }  // namespace screen

@@ -33,13 +33,13 @@ terminal::Key notes_window(const FieldDescriptor& field, const RecordPointers& r
   const int width = stored_width(field);
   const int lines = std::max(field.lines(), 1);
   const int left = width == kFullWidth ? kWindowColumn - 1 : kWindowColumn;
-  if (!window.open(left, kWindowRow, lines, width, field.title())) return terminal::kEnter;
+  if (!window.open({kWindowRow, left, lines, width}, field.title())) return terminal::kEnter;
 
   Context& c = ui();
   for (int n = 0; n < lines; ++n)
     c.cells->write_text(kWindowRow + n, left, value_line(field, text, n), c.colours.highlight);
   window.show_keys();
-  terminal::Key key = edit_lines(text, lines, width, left, kWindowRow);
+  terminal::Key key = edit_lines(text, {kWindowRow, left, lines, width});
   if (key == terminal::kF2 || key == terminal::kEsc || key == terminal::kF10) key = terminal::kEnter;
 
   window.close();

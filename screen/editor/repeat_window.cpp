@@ -101,7 +101,7 @@ class RepeatWindow {
       const LookupSpec spec = field_.lookup();
       set_list_label(spec.file, spec.prefix);
     }
-    if (!window.open(left_, kWindowRow, count_, window_width_, field_.title())) return terminal::kEnter;
+    if (!window.open({kWindowRow, left_, count_, window_width_}, field_.title())) return terminal::kEnter;
     show_all();
     window.show_keys();
     return edit();

@@ -33,7 +33,7 @@ class MultiLineEditorTest : public EditorFixture {
     keys().push_text(typed);
     keys().push(then);
     bytes::Bytes text(reinterpret_cast<std::uint8_t*>(block_.data()), block_.size());
-    return edit_lines(text, lines_, width_, kLeft, kTop);
+    return edit_lines(text, {kTop, kLeft, lines_, width_});
   }
   // Line n of the block, trailing blanks removed.
   std::string line(int n) const {
@@ -243,13 +243,13 @@ TEST_F(MultiLineEditorTest, ABlockShorterThanItsLinesEditsTheLinesItHolds) {
   std::string bytes(25, 'x');
   keys().push({terminal::kDown, terminal::kDown});  // only two whole lines: the second Down ends
   bytes::Bytes text(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
-  EXPECT_EQ(edit_lines(text, 3, 10, kLeft, kTop), terminal::kEnter);
+  EXPECT_EQ(edit_lines(text, {kTop, kLeft, 3, 10}), terminal::kEnter);
   keys().push(terminal::kDel);
-  edit_lines(text.first(5), 3, 10, kLeft, kTop);  // no whole line: one key is awaited, nothing edited
+  edit_lines(text.first(5), {kTop, kLeft, 3, 10});  // no whole line: one key is awaited, nothing edited
   keys().push(Key{'q'});
-  EXPECT_EQ(edit_lines(text, 3, 0, kLeft, kTop), Key{'q'});
+  EXPECT_EQ(edit_lines(text, {kTop, kLeft, 3, 0}), Key{'q'});
   keys().push(Key{'q'});
-  EXPECT_EQ(edit_lines({}, 3, 10, kLeft, kTop), Key{'q'});
+  EXPECT_EQ(edit_lines({}, {kTop, kLeft, 3, 10}), Key{'q'});
   EXPECT_EQ(bytes, std::string(25, 'x'));
   EXPECT_EQ(keys().overruns(), 0);
 }
