@@ -304,7 +304,7 @@ std::int16_t Engine::join(Handle& h) {
 std::int16_t Engine::reset_all() {
   for (const auto& s : txn_.joined) s->rollback();
   txn_ = Transaction{};
-  handles_.clear();  // closing each lock file drops its locks
+  handles_.clear();  // closing each handle's descriptor drops its locks
   stores_.clear();
   return kOk;
 }

@@ -5,11 +5,13 @@
 // forged block is recognised and answered kFileNotOpen), the SQLite connections (one FileStore per
 // record file, shared by every handle of this process on that file), and the state of the process's
 // bulk transaction. Each handle has its own cursor (key path, place on it, current record), its own
-// lock file descriptor (so it is a lock owner of its own) and at most one single record lock.
+// descriptor of the record file for locks (so it is a lock owner of its own) and at most one single
+// record lock.
 //
 // The operations are spread over files by idea: engine.cpp (dispatch, handles, Open, Close, Stat,
 // Stop and Reset, fork), record_reads.cpp (the Gets and Unlock), record_writes.cpp (Insert, Update,
-// Delete and the transactions), file_create.cpp (Create). Internal to platform/recmgr/.
+// Delete and the transactions), file_create.cpp (Create). The check and repair of files
+// (file_check.h) read files with connections of their own and use no handle. Internal to platform/recmgr/.
 #pragma once
 
 #include <sys/types.h>

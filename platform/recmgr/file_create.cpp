@@ -3,7 +3,8 @@
 // The new file is built completely under a temporary name beside the target and then renamed over
 // it, so a reader sees either the old file or the whole new one, never a half-made file, and a
 // crash while creating leaves the old file as it was. The rename happens under the exclusive "open"
-// lock of the lock file, so a file that somebody has open is never replaced under them (kFileInUse).
+// lock of the record file (record_locks.h), so a file that somebody has open is never replaced
+// under them (kFileInUse).
 // A rollback journal left beside the target belongs to the file that is being replaced (or to one
 // deleted long ago) and is removed first: SQLite would otherwise play it back into the new file.
 //

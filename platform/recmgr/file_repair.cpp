@@ -132,8 +132,9 @@ bool fill(const std::string& tmp, const detail::FileScan& scan, const detail::Ve
                                                     : "INSERT INTO " + t + "(k, pos) VALUES(?1, ?3)";
     std::int64_t seq = 0;
     for (std::size_t e = 0; e < entries.size() && ok; ++e) {
-      const auto& [k, old_seq, pos] = entries[e];
-      (void)old_seq;
+      // Named, not a structured binding: not every compiler we build with lets a lambda capture one.
+      const std::vector<std::uint8_t>& k = std::get<0>(entries[e]);
+      const std::uint32_t pos = std::get<2>(entries[e]);
       const bool new_value = e == 0 || std::get<0>(entries[e - 1]) != k;
       seq = new_value ? 1 : seq + 1;
       distinct[i] += new_value;

@@ -83,7 +83,13 @@ bool mapped_key(const FileScan& scan, std::size_t key, const std::vector<std::ui
 
 std::int16_t open_for_scan(const std::string& path, sqlite3*& db) {
   db = nullptr;
-  const int rc = api().open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = api().open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    // A file the user may only read is checked all the same.
+    api().close_v2(db);
+    db = nullptr;
+    rc = api().open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  }
   if (rc != SQLITE_OK) return status_from_sqlite(rc);
   // Another user's commit is waited for; nothing stored in the file may run code.
   api().busy_timeout(db, 5000);

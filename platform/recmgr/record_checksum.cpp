@@ -2,6 +2,7 @@
 #include "platform/recmgr/record_checksum.h"
 
 #include <bit>
+#include <cstring>
 
 namespace recmgr::detail {
 
@@ -14,21 +15,16 @@ constexpr std::uint64_t kPrime4 = 0x85EBCA77C2B2AE63ull;
 
 // Little-endian on every machine, so that a file moved between machines checks the same.
 std::uint64_t word_at(const std::uint8_t* p) {
-  std::uint64_t w = 0;
-  for (int i = 7; i >= 0; --i) w = (w << 8) | p[i];
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
   return w;
 }
 
-std::uint64_t lane(std::uint64_t acc, std::uint64_t w) {
-  acc += w * kPrime2;
-  acc = std::rotl(acc, 31);
-  return acc * kPrime1;
-}
-
-std::uint64_t fold(std::uint64_t h, std::uint64_t acc) {
-  h ^= lane(0, acc);
-  return h * kPrime1 + kPrime4;
-}
+// One word into a lane: a bijection of the lane for every word and of the word for every lane, so a
+// change confined to one word always changes the lane, and every later step keeps the difference.
+// One multiplication a word, and the lanes do not wait on each other.
+std::uint64_t lane(std::uint64_t acc, std::uint64_t w) { return std::rotl((acc ^ w) * kPrime1, 29); }
 
 std::uint64_t finish(std::uint64_t h) {
   h ^= h >> 33;
@@ -46,18 +42,17 @@ std::int64_t record_checksum(std::uint32_t pos, bytes::ConstBytes data) {
   std::size_t n = data.size();
   const std::uint64_t seed = (std::uint64_t{pos} << 32) ^ (n * kPrime3);
   std::uint64_t h;
-  if (n >= 32) {
-    std::uint64_t a = seed + kPrime1 + kPrime2, b = seed + kPrime2, c = seed, d = seed - kPrime1;
-    while (n >= 32) {
-      a = lane(a, word_at(p));
-      b = lane(b, word_at(p + 8));
-      c = lane(c, word_at(p + 16));
-      d = lane(d, word_at(p + 24));
-      p += 32;
-      n -= 32;
+  if (n >= 64) {
+    // Eight lanes of one word each per 64 bytes: their multiplications overlap.
+    std::uint64_t v[8];
+    for (int l = 0; l < 8; ++l) v[l] = seed + kPrime2 * static_cast<std::uint64_t>(l + 1);
+    while (n >= 64) {
+      for (int l = 0; l < 8; ++l) v[l] = lane(v[l], word_at(p + 8 * l));
+      p += 64;
+      n -= 64;
     }
-    h = std::rotl(a, 1) + std::rotl(b, 7) + std::rotl(c, 12) + std::rotl(d, 18);
-    h = fold(fold(fold(fold(h, a), b), c), d);
+    h = kPrime4;
+    for (int l = 0; l < 8; ++l) h = (h ^ v[l]) * kPrime3;
   } else {
     h = seed + kPrime4;
   }

@@ -7,9 +7,10 @@
 // damaged record. It is a checksum against accidents, not a seal against anyone who can write
 // the file.
 //
-// The function works a word at a time over four independent lanes (so that a record of a few
+// The function works a word at a time over eight independent lanes (so that a record of a few
 // hundred bytes costs a few dozen nanoseconds), with a final mix that lets every input bit reach
-// every output bit. The value is part of the file format: never change it for existing files.
+// every output bit. Every step is a bijection of the running value, so damage confined to one
+// 8-byte word of a record (a flipped bit, a changed byte) always changes the checksum. The value is part of the file format: never change it for existing files.
 #pragma once
 
 #include <cstdint>

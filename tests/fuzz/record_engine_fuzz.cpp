@@ -6,6 +6,8 @@
 //   odd:  damage to a good record file: pairs of (2-byte offset, byte) written into a copy of a small
 //         record file made once at start. Open, every Get, Insert, Update, Delete and Stat must answer
 //         a status and never crash; the engine never reads or writes outside the buffers given.
+//         The check and the repair of the damaged file never crash either, and a file the repair
+//         rebuilt passes the check.
 // sources: platform/recmgr/*.cpp
 // libs: -lsqlite3
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "platform/bytes/record_bytes.h"
+#include "platform/recmgr/file_check.h"
 #include "platform/recmgr/file_definition.h"
 #include "platform/recmgr/file_store.h"
 #include "platform/recmgr/recmgr.h"
@@ -136,8 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
   if (size < 1) return 0;
   const std::string path = g_dir + "/case.dat";
   std::error_code ec;
-  fs::remove(path, ec);
-  fs::remove(path + "-journal", ec);
+  for (const auto& e : fs::directory_iterator(g_dir, ec)) {
+    if (e.path().filename().string().rfind("case.dat", 0) == 0) fs::remove(e.path(), ec);
+  }
   if ((input[0] & 1) == 0) {
     Buffer form(input + 1, input + size);
     Buffer key = key_buffer(path);
@@ -172,6 +176,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     exercise(path, 16, 2);
+    reset();
+    recmgr::check_record_file(path);
+    const recmgr::FileReport repaired = recmgr::repair_record_file(path);
+    if (repaired.repaired && !recmgr::check_record_file(path).ok()) fail("a repaired file does not pass the check");
   }
   reset();
   return 0;

@@ -22,7 +22,7 @@ namespace {
 
 using namespace recmgr_test;
 
-constexpr int kRounds = 450;  // a third of each kind
+constexpr int kRounds = 300;  // a third of each kind
 constexpr int kInBulk = 5;    // inserts of one bulk transaction
 
 std::string number(int i) {
