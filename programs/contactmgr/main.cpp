@@ -112,9 +112,12 @@ int main(int argc, char** argv) {
   // closed (user counts and locks released); once the session runs it ends as after a break
   // answered Y, and the terminal gets its own state back. Status 0, because transfer takes 1 to 6
   // as requests for companion programs.
-  terminal::set_termination_handler([](terminal::TerminationCause) {
+  terminal::set_termination_handler([&file, &state](terminal::TerminationCause) {
     store::close_all_files().ignore();  // nobody is there to be told
     core::end_without_terminal();
+    // Before the session runs there is no end action yet: the hand-off file goes here (after
+    // one, it is closed already and this does nothing).
+    (void)core::delete_session_file(file, state);
     end_program(0);
   });
 

@@ -119,11 +119,12 @@ int main(int argc, char** argv) {
       return 1;
     }
     const int status = main.exit_status;
-    if (status == 0) return 0;
+    // After a hang-up or SIGTERM even a normal end may not have reached the file.
     if (g_terminated) {
       delete_own_handoff(handoff);
       return 0;
     }
+    if (status == 0) return 0;
     if (status > 6) {
       std::fprintf(stderr, "transfer: %s ended with status %d\n", config.main_program.program.c_str(), status);
       return status;

@@ -120,6 +120,7 @@ TEST_F(TransferEnd, ASessionEndedAroundContactmgrTakesItsFile) {
       {"killed", "kill -KILL $$\n", "KW000001", true},
       {"hung up while leaving", "kill -HUP $PPID\nsleep 0.2\nexit 3\n", "KW000001", true},
       {"terminated while leaving", "kill -TERM $PPID\nsleep 0.2\nexit 3\n", "KW000001", true},
+      {"hung up, and an end that did not reach the file", "kill -HUP $PPID\nsleep 0.2\nexit 0\n", "KW000001", true},
       {"killed, another file's name inside", "kill -KILL $$\n", "KW000002", false},
   };
   for (const Case& c : cases) {
