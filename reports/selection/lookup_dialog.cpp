@@ -14,6 +14,7 @@
 #include "layouts/dictionary_layout.h"
 #include "platform/recmgr/recmgr.h"
 #include "reports/selection/control_form.h"
+#include "reports/selection/selection_entry.h"
 #include "reports/selection/selection_text.h"
 #include "reports/selection/test_codes.h"
 #include "reports/selection/value_display.h"
@@ -44,7 +45,6 @@ constexpr int kSecondNameColumn = 30;
 constexpr int kSecondNumberDigits = 3;
 constexpr char kInvalidField[] = "Invalid Field #";
 
-constexpr std::string_view kTestsPrefix = "2";
 constexpr char kTodaysDate[] = "Today's Date";
 
 bool is_date(int type) { return type == static_cast<int>(FieldType::date); }
@@ -52,41 +52,6 @@ bool is_number_type(int type) {
   return type == static_cast<int>(FieldType::integer) || type == static_cast<int>(FieldType::tiny_integer) ||
          type == static_cast<int>(FieldType::numeric) || type == static_cast<int>(FieldType::dollar) ||
          type == static_cast<int>(FieldType::percent);
-}
-
-// The code table of a coded field, from its coded-field record in the dictionary file.
-std::optional<screen::LookupSpec> code_table(const LookupContext& context, const screen::FieldDefinition& field) {
-  if (context.dictionary_file.empty() || context.code_file.empty()) return std::nullopt;
-  int file = 0;
-  const std::int16_t open = store::open_file(file, context.dictionary_file, recmgr::kOpenReadOnly);
-  if (open != 0 && open != store::kAlreadyOpen) return std::nullopt;
-  std::string key = "F" + detail::upper(field.name);
-  key.resize(screen::coded_field_rec::key.width, ' ');
-  std::array<std::uint8_t, screen::coded_field_rec::kBufferSize> record{};
-  const std::int16_t status = store::read_record(file, key, record);
-  if (open == 0) (void)store::close_file(file);
-  if (status != 0 && status != 22) return std::nullopt;
-  const char flag = static_cast<char>(record[screen::coded_field_rec::kCodedFlag]);
-  if (flag != 'F' && flag != 'f') return std::nullopt;
-  screen::LookupSpec spec;
-  spec.file = context.code_file;
-  spec.prefix = std::string(1, static_cast<char>(record[screen::coded_field_rec::kTablePrefix]));
-  return spec;
-}
-
-screen::FieldSpec test_spec(int row, int column) {
-  screen::FieldSpec spec;
-  spec.title = "Test";
-  spec.help_id = "FL-034";
-  spec.row = row;
-  spec.column = column;
-  spec.type = static_cast<int>(FieldType::alpha_upper);
-  spec.length = 2;
-  spec.width = 2;
-  spec.check_kind = screen::kCheckLookup;
-  spec.lookup.file = std::string(kCodesFile);
-  spec.lookup.prefix = std::string(kTestsPrefix);
-  return spec;
 }
 
 // The entry of a value of the field's type, at most `room` characters shown and `widest` stored.
@@ -211,7 +176,7 @@ class Dialog {
   }
 
   Key edit_test() {
-    const screen::Form form = entry_field(test_spec(row(), kTestColumn));
+    const screen::Form form = entry_field(test_field_spec(row(), kTestColumn));
     std::array<std::uint8_t, 2> buffer{static_cast<std::uint8_t>(test_[0]), static_cast<std::uint8_t>(test_[1])};
     const screen::RecordPointers records{bytes::Bytes(buffer), {}, {}, {}};
     const Key k = screen::edit_field(form.field(0), records, row(), kTestColumn);
@@ -220,7 +185,7 @@ class Dialog {
   }
 
   Key edit_value() {
-    const std::optional<screen::LookupSpec> codes = code_table(context_, key().field);
+    const std::optional<screen::LookupSpec> codes = code_table(context_.dictionary_file, context_.code_file, key().field);
     const screen::Form form = entry_field(value_spec(key().field, "FL-035", row(), kValueColumn, kLookupValueWidth, codes));
     const screen::RecordPointers records{bytes::Bytes(value_), {}, {}, {}};
     return screen::edit_field(form.field(0), records, row(), kValueColumn);
@@ -351,7 +316,7 @@ class Dialog {
 
   Key edit_second_test() {
     if (!working_.has_second_condition()) return terminal::kEnter;
-    const screen::Form form = entry_field(test_spec(kSecondTestRow, kSecondColumn));
+    const screen::Form form = entry_field(test_field_spec(kSecondTestRow, kSecondColumn));
     const std::string letters = second_letters();
     std::array<std::uint8_t, 2> buffer{static_cast<std::uint8_t>(letters[0]), static_cast<std::uint8_t>(letters[1])};
     const screen::RecordPointers records{bytes::Bytes(buffer), {}, {}, {}};
@@ -369,7 +334,7 @@ class Dialog {
   Key edit_second_value() {
     if (!working_.has_second_condition()) return terminal::kEnter;
     const screen::FieldDefinition f = context_.dictionary->field(working_.second_field - 21);
-    const std::optional<screen::LookupSpec> codes = code_table(context_, f);
+    const std::optional<screen::LookupSpec> codes = code_table(context_.dictionary_file, context_.code_file, f);
     screen::FieldSpec spec = value_spec(f, "FL-067", kSecondValueRow, kSecondColumn, kSecondTextWidth, codes);
     std::vector<std::uint8_t> buffer(kSecondValueWidth, 0);
     std::copy(working_.second_value.begin(), working_.second_value.end(), buffer.begin());
