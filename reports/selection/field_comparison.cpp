@@ -3,10 +3,10 @@
 
 #include <cmath>
 #include <cstring>
-#include <string>
+#include <algorithm>
+#include <string_view>
 
 #include "layouts/dictionary_layout.h"
-#include "reports/selection/selection_text.h"
 #include "reports/selection/test_codes.h"
 
 namespace reports {
@@ -17,10 +17,46 @@ using screen::FieldType;
 constexpr std::size_t kDateWidth = 8;
 constexpr std::size_t kTimeWidth = 4;
 
-// -1, 0 or 1 as memcmp orders the bytes (unsigned).
-int sign_of_compare(std::string_view a, std::string_view b) {
-  const int c = a.compare(b);  // char_traits<char>::compare orders as unsigned char
-  return (c > 0) - (c < 0);
+// The comparisons below read the bytes where they lie, with no copies: a NUL reads as a blank and
+// every place past the end of a text as a blank, which is what "a blank field is filled with
+// blanks" and "over the value's length" come to. Whole-file evaluations call them for every
+// criterion of every record.
+unsigned char at(std::string_view s, std::size_t i) {
+  if (i >= s.size()) return ' ';
+  const auto c = static_cast<unsigned char>(s[i]);
+  return c == 0 ? ' ' : c;
+}
+unsigned char upper_at(std::string_view s, std::size_t i) {
+  const unsigned char c = at(s, i);
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+// -1, 0 or 1 for the first n places of a and b, as unsigned bytes.
+int compare_over(std::string_view a, std::string_view b, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char x = at(a, i), y = at(b, i);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+// The length without trailing blanks and NULs.
+std::size_t trimmed_length(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0')) --n;
+  return n;
+}
+
+// Whether the first needle_length places of needle occur in haystack, in either case.
+bool contains(std::string_view haystack, std::string_view needle, std::size_t needle_length) {
+  if (needle_length == 0) return true;
+  if (needle_length > haystack.size()) return false;
+  for (std::size_t start = 0; start + needle_length <= haystack.size(); ++start) {
+    std::size_t i = 0;
+    while (i < needle_length && upper_at(haystack, start + i) == upper_at(needle, i)) ++i;
+    if (i == needle_length) return true;
+  }
+  return false;
 }
 
 bool decide(int test, int f, bool found) {
@@ -53,28 +89,21 @@ bool compare_numbers(int test, double field, double value) {
 
 // Dates and times: a fixed number of characters on both sides.
 bool compare_fixed(int test, std::string_view field, std::string_view value, std::size_t width) {
-  const std::string a = detail::fitted(detail::blank_filled(field), width);
-  const std::string b = detail::fitted(detail::blank_filled(value), width);
   const Test t = static_cast<Test>(test);
   if (t == Test::nf || t == Test::sf) {
-    const std::string needle(detail::trim_right(b));
-    return decide(test, 0, detail::upper(a).find(detail::upper(needle)) != std::string::npos);
+    const std::string_view v = value.substr(0, std::min(value.size(), width));
+    return decide(test, 0, contains(field.substr(0, std::min(field.size(), width)), v, trimmed_length(v)));
   }
-  return decide(test, sign_of_compare(a, b), false);
+  return decide(test, compare_over(field, value, width), false);
 }
 
-bool compare_text(int test, std::string_view field_bytes, std::string_view value_bytes) {
+bool compare_text(int test, std::string_view field, std::string_view value) {
   const Test t = static_cast<Test>(test);
-  const std::string field = detail::blank_filled(field_bytes);
-  std::string value = detail::blank_filled(value_bytes);
-  if (t == Test::eq || t == Test::ne) {
-    const std::size_t n = std::max(field.size(), value.size());
-    return decide(test, sign_of_compare(detail::fitted(field, n), detail::fitted(value, n)), false);
-  }
-  value = std::string(detail::trim_right(value));
-  if (t == Test::nf || t == Test::sf)
-    return decide(test, 0, detail::upper(field).find(detail::upper(value)) != std::string::npos);
-  return decide(test, sign_of_compare(detail::fitted(field, value.size()), value), false);
+  if (t == Test::eq || t == Test::ne)
+    return decide(test, compare_over(field, value, std::max(field.size(), value.size())), false);
+  const std::size_t n = trimmed_length(value);
+  if (t == Test::nf || t == Test::sf) return decide(test, 0, contains(field, value, n));
+  return decide(test, compare_over(field, value, n), false);
 }
 
 std::string_view as_text(bytes::ConstBytes b) { return {reinterpret_cast<const char*>(b.data()), b.size()}; }
