@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "layouts/dictionary_layout.h"
+#include "platform/bytes/text.h"
 #include "platform/recmgr/recmgr.h"
 #include "reports/selection/control_form.h"
 #include "reports/selection/selection_entry.h"
@@ -159,7 +160,7 @@ class Dialog {
     screen::Context& c = screen::ui();
     for (std::size_t i = 0; i < context_.keys.size() && kFirstKeyRow + static_cast<int>(i) <= kLastRow; ++i)
       c.cells->write_text(kFirstKeyRow + static_cast<int>(i), kNameColumn,
-                          detail::fitted(context_.keys[i].field.name, kNameWidth), c.colours.on_fill(c.colours.normal));
+                          bytes::padded(context_.keys[i].field.name, kNameWidth), c.colours.on_fill(c.colours.normal));
     label_value_keys();
   }
 
@@ -244,7 +245,7 @@ class Dialog {
     const std::uint8_t value_attr = c.colours.on_fill(c.colours.highlight);
     c.cells->write_text(kSecondFieldRow, kSecondColumn, screen::format_integer(
                             static_cast<std::int16_t>(working_.second_field), kSecondNumberDigits), value_attr);
-    c.cells->write_text(kSecondFieldRow, kSecondNameColumn, detail::fitted(f.name, kNameWidth),
+    c.cells->write_text(kSecondFieldRow, kSecondNameColumn, bytes::padded(f.name, kNameWidth),
                         c.colours.on_fill(c.colours.normal));
     c.cells->write_text(kSecondTestRow, kSecondColumn, second_letters(), value_attr);
     // Numbers are held as a double whatever the field stores.
@@ -255,7 +256,7 @@ class Dialog {
                              ? 2
                              : 0;
     c.cells->write_text(kSecondValueRow, kSecondColumn,
-                        std::string(detail::trim_right(value_display(type, std::max(1, f.length), decimals,
+                        std::string(bytes::trimmed_blank_or_nul(value_display(type, std::max(1, f.length), decimals,
                                                                      working_.second_value, kSecondTextWidth))),
                         value_attr);
   }

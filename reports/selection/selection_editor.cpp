@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "layouts/dictionary_layout.h"
+#include "platform/bytes/text.h"
 #include "reports/selection/control_form.h"
 #include "reports/selection/criterion_date.h"
 #include "reports/selection/expression_check.h"
@@ -236,14 +237,14 @@ class Editor {
     if (!c.defined()) return terminal::kEnter;
     const auto field = field_of(c);
     const int type = field ? field->type : static_cast<int>(FieldType::alpha);
-    if (detail::trim_right(c.test).empty()) c.test = std::string(default_test(type));
+    if (bytes::trimmed_blank_or_nul(c.test).empty()) c.test = std::string(default_test(type));
     const screen::Form form = entry_field(test_field_spec(screen_row(), kCriterionTestColumn));
     std::array<std::uint8_t, 2> buffer{static_cast<std::uint8_t>(c.test[0]), static_cast<std::uint8_t>(c.test[1])};
     const screen::RecordPointers records{bytes::Bytes(buffer), {}, {}, {}};
     for (;;) {
       const Key k = screen::edit_field(form.field(0), records, screen_row(), kCriterionTestColumn);
       const std::string typed(reinterpret_cast<const char*>(buffer.data()), 2);
-      if (detail::trim_right(typed).empty()) {
+      if (bytes::trimmed_blank_or_nul(typed).empty()) {
         // A test left empty takes the criterion away.
         block_.set_criterion(index(), Criterion{});
         draw_criteria();
@@ -407,7 +408,7 @@ std::string criterion_line(const SelectionEditorContext& context, const Criterio
                                                           std::max<std::size_t>(field->storage, 1));
     value = value_display(type, std::max(1, field->length), decimals, criterion.value, shown);
   }
-  return detail::fitted(std::string(head) + value, width);
+  return bytes::padded(std::string(head) + value, width);
 }
 
 terminal::Key edit_selection_block(const SelectionEditorContext& context, SelectionBlock& block) {

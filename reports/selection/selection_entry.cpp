@@ -4,6 +4,7 @@
 #include <array>
 
 #include "layouts/dictionary_layout.h"
+#include "platform/bytes/text.h"
 #include "platform/recmgr/recmgr.h"
 #include "reports/selection/control_form.h"
 #include "reports/selection/selection_text.h"
@@ -35,7 +36,7 @@ std::optional<screen::LookupSpec> code_table(std::string_view dictionary_file, s
   int file = 0;
   const std::int16_t open = store::open_file(file, dictionary_file, recmgr::kOpenReadOnly);
   if (open != 0 && open != store::kAlreadyOpen) return std::nullopt;
-  std::string key = "F" + detail::upper(field.name);
+  std::string key = "F" + bytes::upper(field.name);
   key.resize(screen::coded_field_rec::key.width, ' ');
   std::array<std::uint8_t, screen::coded_field_rec::kBufferSize> record{};
   const std::int16_t status = store::read_record(file, key, record);
