@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "layouts/dictionary_layout.h"
+#include "reports/selection/selection_text.h"
 #include "reports/selection/test_codes.h"
 
 namespace reports {
@@ -17,47 +18,8 @@ using screen::FieldType;
 constexpr std::size_t kDateWidth = 8;
 constexpr std::size_t kTimeWidth = 4;
 
-// The comparisons below read the bytes where they lie, with no copies: a NUL reads as a blank and
-// every place past the end of a text as a blank, which is what "a blank field is filled with
-// blanks" and "over the value's length" come to. Whole-file evaluations call them for every
-// criterion of every record.
-unsigned char at(std::string_view s, std::size_t i) {
-  if (i >= s.size()) return ' ';
-  const auto c = static_cast<unsigned char>(s[i]);
-  return c == 0 ? ' ' : c;
-}
-unsigned char upper_at(std::string_view s, std::size_t i) {
-  const unsigned char c = at(s, i);
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
-// -1, 0 or 1 for the first n places of a and b, as unsigned bytes.
-int compare_over(std::string_view a, std::string_view b, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char x = at(a, i), y = at(b, i);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return 0;
-}
-
-// The length without trailing blanks and NULs.
-std::size_t trimmed_length(std::string_view s) {
-  std::size_t n = s.size();
-  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0')) --n;
-  return n;
-}
-
-// Whether the first needle_length places of needle occur in haystack, in either case.
-bool contains(std::string_view haystack, std::string_view needle, std::size_t needle_length) {
-  if (needle_length == 0) return true;
-  if (needle_length > haystack.size()) return false;
-  for (std::size_t start = 0; start + needle_length <= haystack.size(); ++start) {
-    std::size_t i = 0;
-    while (i < needle_length && upper_at(haystack, start + i) == upper_at(needle, i)) ++i;
-    if (i == needle_length) return true;
-  }
-  return false;
-}
+using detail::compare_over;
+using detail::trimmed_length;
 
 bool decide(int test, int f, bool found) {
   switch (static_cast<Test>(test)) {
@@ -92,7 +54,7 @@ bool compare_fixed(int test, std::string_view field, std::string_view value, std
   const Test t = static_cast<Test>(test);
   if (t == Test::nf || t == Test::sf) {
     const std::string_view v = value.substr(0, std::min(value.size(), width));
-    return decide(test, 0, contains(field.substr(0, std::min(field.size(), width)), v, trimmed_length(v)));
+    return decide(test, 0, detail::contains_over(field.substr(0, std::min(field.size(), width)), v, trimmed_length(v)));
   }
   return decide(test, compare_over(field, value, width), false);
 }
@@ -102,7 +64,7 @@ bool compare_text(int test, std::string_view field, std::string_view value) {
   if (t == Test::eq || t == Test::ne)
     return decide(test, compare_over(field, value, std::max(field.size(), value.size())), false);
   const std::size_t n = trimmed_length(value);
-  if (t == Test::nf || t == Test::sf) return decide(test, 0, contains(field, value, n));
+  if (t == Test::nf || t == Test::sf) return decide(test, 0, detail::contains_over(field, value, n));
   return decide(test, compare_over(field, value, n), false);
 }
 

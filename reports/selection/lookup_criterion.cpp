@@ -18,8 +18,6 @@ bool trimmed_test(int key_test) {
   return t && (*t == Test::pm || *t == Test::lt || *t == Test::nf || *t == Test::sf);
 }
 
-int sign_of(int c) { return (c > 0) - (c < 0); }
-
 }  // namespace
 
 void LookupCriterion::clear_second_condition() {
@@ -32,21 +30,18 @@ void LookupCriterion::clear_second_condition() {
   second_value.fill(0);
 }
 
-std::string compared_value(const LookupCriterion& criterion, std::size_t key_width) {
-  std::string value = bytes::upper(detail::blank_filled(criterion.value));
-  if (trimmed_test(criterion.key_test)) return std::string(bytes::trimmed_blank_or_nul(value));
-  return bytes::padded(value, key_width);
-}
-
-ScanStep key_scan_test(const LookupCriterion& criterion, std::string_view key_bytes) {
-  const std::string key = bytes::upper(detail::blank_filled(key_bytes));
-  const std::string value = compared_value(criterion, key.size());
+ScanStep key_scan_test(const LookupCriterion& criterion, std::string_view key) {
+  // The key and the value are both compared folded, in place: this runs for every record a list
+  // or a browse reads.
+  const std::string_view value = criterion.value;
+  const bool trimmed = trimmed_test(criterion.key_test);
+  const std::size_t n = trimmed ? detail::trimmed_length(value) : key.size();
   const auto test = test_of_key_number(criterion.key_test).value_or(Test::pm);
   if (test == Test::nf || test == Test::sf) {
-    const bool found = key.find(value) != std::string::npos;
+    const bool found = detail::contains_over(key, value, n);
     return found == (test == Test::sf) ? ScanStep::match : ScanStep::skip;
   }
-  const int d = sign_of(value.compare(bytes::padded(key, value.size())));
+  const int d = detail::compare_over(value, key, n, true);
   switch (test) {
     case Test::ne: return d != 0 ? ScanStep::match : ScanStep::skip;
     case Test::lt: return d > 0 ? ScanStep::match : ScanStep::stop;
