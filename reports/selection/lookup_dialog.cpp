@@ -106,7 +106,7 @@ class Dialog {
     index_ = 0;
     for (std::size_t i = 0; i < context_.keys.size(); ++i)
       if (context_.keys[i].key_number == slots_.remembered_key) index_ = i;
-    working_ = slots_.list;
+    working_ = slots_.browse_last ? slots_.browse : slots_.list;
     if (working_.key_number != key().key_number) working_ = LookupCriterion{};
     reset_value(working_.key_number == key().key_number && !working_.value.empty());
   }
@@ -366,6 +366,7 @@ class Dialog {
     } else {
       slots_.browse = working_;
     }
+    slots_.browse_last = k != terminal::kF7;
     slots_.remembered_key = key().key_number;
     return k;
   }
