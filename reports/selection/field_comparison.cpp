@@ -3,7 +3,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <string>
+#include <algorithm>
+#include <string_view>
 
 #include "layouts/dictionary_layout.h"
 #include "reports/selection/selection_text.h"
@@ -17,11 +18,8 @@ using screen::FieldType;
 constexpr std::size_t kDateWidth = 8;
 constexpr std::size_t kTimeWidth = 4;
 
-// -1, 0 or 1 as memcmp orders the bytes (unsigned).
-int sign_of_compare(std::string_view a, std::string_view b) {
-  const int c = a.compare(b);  // char_traits<char>::compare orders as unsigned char
-  return (c > 0) - (c < 0);
-}
+using detail::compare_over;
+using detail::trimmed_length;
 
 bool decide(int test, int f, bool found) {
   switch (static_cast<Test>(test)) {
@@ -53,28 +51,21 @@ bool compare_numbers(int test, double field, double value) {
 
 // Dates and times: a fixed number of characters on both sides.
 bool compare_fixed(int test, std::string_view field, std::string_view value, std::size_t width) {
-  const std::string a = detail::fitted(detail::blank_filled(field), width);
-  const std::string b = detail::fitted(detail::blank_filled(value), width);
   const Test t = static_cast<Test>(test);
   if (t == Test::nf || t == Test::sf) {
-    const std::string needle(detail::trim_right(b));
-    return decide(test, 0, detail::upper(a).find(detail::upper(needle)) != std::string::npos);
+    const std::string_view v = value.substr(0, std::min(value.size(), width));
+    return decide(test, 0, detail::contains_over(field.substr(0, std::min(field.size(), width)), v, trimmed_length(v)));
   }
-  return decide(test, sign_of_compare(a, b), false);
+  return decide(test, compare_over(field, value, width), false);
 }
 
-bool compare_text(int test, std::string_view field_bytes, std::string_view value_bytes) {
+bool compare_text(int test, std::string_view field, std::string_view value) {
   const Test t = static_cast<Test>(test);
-  const std::string field = detail::blank_filled(field_bytes);
-  std::string value = detail::blank_filled(value_bytes);
-  if (t == Test::eq || t == Test::ne) {
-    const std::size_t n = std::max(field.size(), value.size());
-    return decide(test, sign_of_compare(detail::fitted(field, n), detail::fitted(value, n)), false);
-  }
-  value = std::string(detail::trim_right(value));
-  if (t == Test::nf || t == Test::sf)
-    return decide(test, 0, detail::upper(field).find(detail::upper(value)) != std::string::npos);
-  return decide(test, sign_of_compare(detail::fitted(field, value.size()), value), false);
+  if (t == Test::eq || t == Test::ne)
+    return decide(test, compare_over(field, value, std::max(field.size(), value.size())), false);
+  const std::size_t n = trimmed_length(value);
+  if (t == Test::nf || t == Test::sf) return decide(test, 0, detail::contains_over(field, value, n));
+  return decide(test, compare_over(field, value, n), false);
 }
 
 std::string_view as_text(bytes::ConstBytes b) { return {reinterpret_cast<const char*>(b.data()), b.size()}; }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/bytes/text.h"
 #include "reports/selection/field_comparison.h"
 #include "reports/selection/selection_text.h"
 #include "reports/selection/test_codes.h"
@@ -17,8 +18,6 @@ bool trimmed_test(int key_test) {
   return t && (*t == Test::pm || *t == Test::lt || *t == Test::nf || *t == Test::sf);
 }
 
-int sign_of(int c) { return (c > 0) - (c < 0); }
-
 }  // namespace
 
 void LookupCriterion::clear_second_condition() {
@@ -31,21 +30,18 @@ void LookupCriterion::clear_second_condition() {
   second_value.fill(0);
 }
 
-std::string compared_value(const LookupCriterion& criterion, std::size_t key_width) {
-  std::string value = detail::upper(detail::blank_filled(criterion.value));
-  if (trimmed_test(criterion.key_test)) return std::string(detail::trim_right(value));
-  return detail::fitted(value, key_width);
-}
-
-ScanStep key_scan_test(const LookupCriterion& criterion, std::string_view key_bytes) {
-  const std::string key = detail::upper(detail::blank_filled(key_bytes));
-  const std::string value = compared_value(criterion, key.size());
+ScanStep key_scan_test(const LookupCriterion& criterion, std::string_view key) {
+  // The key and the value are both compared folded, in place: this runs for every record a list
+  // or a browse reads.
+  const std::string_view value = criterion.value;
+  const bool trimmed = trimmed_test(criterion.key_test);
+  const std::size_t n = trimmed ? detail::trimmed_length(value) : key.size();
   const auto test = test_of_key_number(criterion.key_test).value_or(Test::pm);
   if (test == Test::nf || test == Test::sf) {
-    const bool found = key.find(value) != std::string::npos;
+    const bool found = detail::contains_over(key, value, n);
     return found == (test == Test::sf) ? ScanStep::match : ScanStep::skip;
   }
-  const int d = sign_of(value.compare(detail::fitted(key, value.size())));
+  const int d = detail::compare_over(value, key, n, true);
   switch (test) {
     case Test::ne: return d != 0 ? ScanStep::match : ScanStep::skip;
     case Test::lt: return d > 0 ? ScanStep::match : ScanStep::stop;
@@ -75,9 +71,9 @@ void prepare_start_key(LookupCriterion& criterion, std::size_t key_width) {
   // The trimmed tests look at the value as typed; the others at the value with its blanks, as
   // wide as the key (or as the value can be, for a key wider than that).
   if (trimmed_test(criterion.key_test))
-    value = std::string(detail::trim_right(value));
+    value = std::string(bytes::trimmed_blank_or_nul(value));
   else
-    value = detail::fitted(value, std::min(key_width, kLookupValueWidth));
+    value = bytes::padded(value, std::min(key_width, kLookupValueWidth));
   criterion.value = value;
   criterion.value_length = static_cast<int>(value.size());
   std::string start = value.substr(0, std::min(value.size(), key_width));

@@ -67,9 +67,6 @@ ScanStep key_scan_test(const LookupCriterion& criterion, std::string_view key);
 // The key test and then the second condition against the record the key was read from.
 ScanStep scan_test(const LookupCriterion& criterion, std::string_view key, bytes::ConstBytes record);
 
-// The value as the key test compares it: trimmed for PM, LT, NF and SF, else at the key's width.
-std::string compared_value(const LookupCriterion& criterion, std::size_t key_width);
-
 // Ends a dialog with a list or browse request: trims the value for PM, LT, NF and SF and sets the
 // start key (the value; 30 blanks for NE, LT, LE, NF and SF so that the scan starts at the
 // beginning of the key; for GT the value followed by byte 255 when it is shorter than the key, or

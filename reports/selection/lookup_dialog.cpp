@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "layouts/dictionary_layout.h"
+#include "platform/bytes/text.h"
 #include "platform/recmgr/recmgr.h"
 #include "reports/selection/control_form.h"
+#include "reports/selection/selection_entry.h"
 #include "reports/selection/selection_text.h"
 #include "reports/selection/test_codes.h"
 #include "reports/selection/value_display.h"
@@ -44,7 +46,6 @@ constexpr int kSecondNameColumn = 30;
 constexpr int kSecondNumberDigits = 3;
 constexpr char kInvalidField[] = "Invalid Field #";
 
-constexpr std::string_view kTestsPrefix = "2";
 constexpr char kTodaysDate[] = "Today's Date";
 
 bool is_date(int type) { return type == static_cast<int>(FieldType::date); }
@@ -52,41 +53,6 @@ bool is_number_type(int type) {
   return type == static_cast<int>(FieldType::integer) || type == static_cast<int>(FieldType::tiny_integer) ||
          type == static_cast<int>(FieldType::numeric) || type == static_cast<int>(FieldType::dollar) ||
          type == static_cast<int>(FieldType::percent);
-}
-
-// The code table of a coded field, from its coded-field record in the dictionary file.
-std::optional<screen::LookupSpec> code_table(const LookupContext& context, const screen::FieldDefinition& field) {
-  if (context.dictionary_file.empty() || context.code_file.empty()) return std::nullopt;
-  int file = 0;
-  const std::int16_t open = store::open_file(file, context.dictionary_file, recmgr::kOpenReadOnly);
-  if (open != 0 && open != store::kAlreadyOpen) return std::nullopt;
-  std::string key = "F" + detail::upper(field.name);
-  key.resize(screen::coded_field_rec::key.width, ' ');
-  std::array<std::uint8_t, screen::coded_field_rec::kBufferSize> record{};
-  const std::int16_t status = store::read_record(file, key, record);
-  if (open == 0) (void)store::close_file(file);
-  if (status != 0 && status != 22) return std::nullopt;
-  const char flag = static_cast<char>(record[screen::coded_field_rec::kCodedFlag]);
-  if (flag != 'F' && flag != 'f') return std::nullopt;
-  screen::LookupSpec spec;
-  spec.file = context.code_file;
-  spec.prefix = std::string(1, static_cast<char>(record[screen::coded_field_rec::kTablePrefix]));
-  return spec;
-}
-
-screen::FieldSpec test_spec(int row, int column) {
-  screen::FieldSpec spec;
-  spec.title = "Test";
-  spec.help_id = "FL-034";
-  spec.row = row;
-  spec.column = column;
-  spec.type = static_cast<int>(FieldType::alpha_upper);
-  spec.length = 2;
-  spec.width = 2;
-  spec.check_kind = screen::kCheckLookup;
-  spec.lookup.file = std::string(kCodesFile);
-  spec.lookup.prefix = std::string(kTestsPrefix);
-  return spec;
 }
 
 // The entry of a value of the field's type, at most `room` characters shown and `widest` stored.
@@ -140,7 +106,7 @@ class Dialog {
     index_ = 0;
     for (std::size_t i = 0; i < context_.keys.size(); ++i)
       if (context_.keys[i].key_number == slots_.remembered_key) index_ = i;
-    working_ = slots_.list;
+    working_ = slots_.browse_last ? slots_.browse : slots_.list;
     if (working_.key_number != key().key_number) working_ = LookupCriterion{};
     reset_value(working_.key_number == key().key_number && !working_.value.empty());
   }
@@ -194,7 +160,7 @@ class Dialog {
     screen::Context& c = screen::ui();
     for (std::size_t i = 0; i < context_.keys.size() && kFirstKeyRow + static_cast<int>(i) <= kLastRow; ++i)
       c.cells->write_text(kFirstKeyRow + static_cast<int>(i), kNameColumn,
-                          detail::fitted(context_.keys[i].field.name, kNameWidth), c.colours.on_fill(c.colours.normal));
+                          bytes::padded(context_.keys[i].field.name, kNameWidth), c.colours.on_fill(c.colours.normal));
     label_value_keys();
   }
 
@@ -211,7 +177,7 @@ class Dialog {
   }
 
   Key edit_test() {
-    const screen::Form form = entry_field(test_spec(row(), kTestColumn));
+    const screen::Form form = entry_field(test_field_spec(row(), kTestColumn));
     std::array<std::uint8_t, 2> buffer{static_cast<std::uint8_t>(test_[0]), static_cast<std::uint8_t>(test_[1])};
     const screen::RecordPointers records{bytes::Bytes(buffer), {}, {}, {}};
     const Key k = screen::edit_field(form.field(0), records, row(), kTestColumn);
@@ -220,7 +186,7 @@ class Dialog {
   }
 
   Key edit_value() {
-    const std::optional<screen::LookupSpec> codes = code_table(context_, key().field);
+    const std::optional<screen::LookupSpec> codes = code_table(context_.dictionary_file, context_.code_file, key().field);
     const screen::Form form = entry_field(value_spec(key().field, "FL-035", row(), kValueColumn, kLookupValueWidth, codes));
     const screen::RecordPointers records{bytes::Bytes(value_), {}, {}, {}};
     return screen::edit_field(form.field(0), records, row(), kValueColumn);
@@ -279,7 +245,7 @@ class Dialog {
     const std::uint8_t value_attr = c.colours.on_fill(c.colours.highlight);
     c.cells->write_text(kSecondFieldRow, kSecondColumn, screen::format_integer(
                             static_cast<std::int16_t>(working_.second_field), kSecondNumberDigits), value_attr);
-    c.cells->write_text(kSecondFieldRow, kSecondNameColumn, detail::fitted(f.name, kNameWidth),
+    c.cells->write_text(kSecondFieldRow, kSecondNameColumn, bytes::padded(f.name, kNameWidth),
                         c.colours.on_fill(c.colours.normal));
     c.cells->write_text(kSecondTestRow, kSecondColumn, second_letters(), value_attr);
     // Numbers are held as a double whatever the field stores.
@@ -290,7 +256,7 @@ class Dialog {
                              ? 2
                              : 0;
     c.cells->write_text(kSecondValueRow, kSecondColumn,
-                        std::string(detail::trim_right(value_display(type, std::max(1, f.length), decimals,
+                        std::string(bytes::trimmed_blank_or_nul(value_display(type, std::max(1, f.length), decimals,
                                                                      working_.second_value, kSecondTextWidth))),
                         value_attr);
   }
@@ -351,7 +317,7 @@ class Dialog {
 
   Key edit_second_test() {
     if (!working_.has_second_condition()) return terminal::kEnter;
-    const screen::Form form = entry_field(test_spec(kSecondTestRow, kSecondColumn));
+    const screen::Form form = entry_field(test_field_spec(kSecondTestRow, kSecondColumn));
     const std::string letters = second_letters();
     std::array<std::uint8_t, 2> buffer{static_cast<std::uint8_t>(letters[0]), static_cast<std::uint8_t>(letters[1])};
     const screen::RecordPointers records{bytes::Bytes(buffer), {}, {}, {}};
@@ -369,7 +335,7 @@ class Dialog {
   Key edit_second_value() {
     if (!working_.has_second_condition()) return terminal::kEnter;
     const screen::FieldDefinition f = context_.dictionary->field(working_.second_field - 21);
-    const std::optional<screen::LookupSpec> codes = code_table(context_, f);
+    const std::optional<screen::LookupSpec> codes = code_table(context_.dictionary_file, context_.code_file, f);
     screen::FieldSpec spec = value_spec(f, "FL-067", kSecondValueRow, kSecondColumn, kSecondTextWidth, codes);
     std::vector<std::uint8_t> buffer(kSecondValueWidth, 0);
     std::copy(working_.second_value.begin(), working_.second_value.end(), buffer.begin());
@@ -400,6 +366,7 @@ class Dialog {
     } else {
       slots_.browse = working_;
     }
+    slots_.browse_last = k != terminal::kF7;
     slots_.remembered_key = key().key_number;
     return k;
   }

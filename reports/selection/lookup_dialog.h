@@ -83,6 +83,7 @@ struct LookupSlots {
   LookupCriterion list;
   LookupCriterion browse;
   int remembered_key = 0;  // the key number offered first (the digit of the current settings)
+  bool browse_last = false;  // the dialog starts from the criterion it filled in last
 };
 
 // Runs the dialog; answers kF7 (list), kPgDn or kPgUp (browse), or kEsc (nothing).

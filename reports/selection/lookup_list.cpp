@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "layouts/dictionary_layout.h"
+#include "platform/bytes/text.h"
 #include "reports/selection/lookup_scan.h"
 #include "reports/selection/selection_text.h"
 #include "reports/selection/value_display.h"
@@ -42,11 +43,11 @@ using Page = std::vector<ListEntry>;
 void draw_page(const ListLayout& layout, const Page& page) {
   screen::Context& c = screen::ui();
   c.cells->clear({kHeadingRow, 1, kListLines + 1, kLineWidth}, c.colours.fill());
-  c.cells->write_text(kHeadingRow, kLineColumn + 2, detail::fitted(layout.heading, kLineWidth - 2),
+  c.cells->write_text(kHeadingRow, kLineColumn + 2, bytes::padded(layout.heading, kLineWidth - 2),
                       c.colours.on_fill(c.colours.highlight));
   for (std::size_t i = 0; i < page.size(); ++i) {
     const std::string text = std::string(1, static_cast<char>('A' + i)) + " " + page[i].line;
-    c.cells->write_text(kFirstLineRow + static_cast<int>(i), kLineColumn, detail::fitted(text, kLineWidth),
+    c.cells->write_text(kFirstLineRow + static_cast<int>(i), kLineColumn, bytes::padded(text, kLineWidth),
                         c.colours.on_fill(c.colours.normal));
   }
 }

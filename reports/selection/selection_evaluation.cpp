@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "layouts/dictionary_layout.h"
+#include "platform/bytes/text.h"
 #include "reports/selection/field_comparison.h"
 #include "reports/selection/selection_text.h"
 #include "reports/selection/test_codes.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr std::size_t kDateWidth = 8;
 
-bool blank_value(std::string_view v) { return detail::trim_right(detail::blank_filled(v)).empty(); }
+bool blank_value(std::string_view v) { return bytes::trimmed_blank_or_nul(detail::blank_filled(v)).empty(); }
 
 bytes::ConstBytes record_of(const SelectionField& field, const SelectionRecords& records) {
   switch (field.record) {
@@ -27,7 +28,7 @@ bytes::ConstBytes record_of(const SelectionField& field, const SelectionRecords&
 }  // namespace
 
 std::string resolved_date_value(std::string_view value, screen::Date today) {
-  std::string v = detail::fitted(detail::blank_filled(value), kDateWidth);
+  std::string v = bytes::padded(detail::blank_filled(value), kDateWidth);
   if (v[0] == '?') return v;
   return screen::resolve_date_pattern(v, today);
 }
@@ -55,7 +56,7 @@ std::variant<PreparedSelection, CompileError> prepare_selection(const SelectionB
     if (blank_value(c.value_text().substr(0, kDateWidth))) {
       auto answer = ask_date ? ask_date(*field, c.test) : std::nullopt;
       if (!answer) return CompileError{0, std::string(1, criterion_letter(i)), {}, 0};
-      date = detail::fitted(*answer, kDateWidth);
+      date = bytes::padded(*answer, kDateWidth);
     } else {
       date = resolved_date_value(c.value_text().substr(0, kDateWidth), today);
     }

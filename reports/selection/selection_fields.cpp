@@ -5,6 +5,7 @@
 #include <array>
 
 #include "layouts/selection_layout.h"
+#include "platform/bytes/text.h"
 #include "reports/selection/selection_text.h"
 
 namespace reports {
@@ -97,7 +98,7 @@ std::string joined_comment(bytes::ConstBytes activity) {
     out.append(reinterpret_cast<const char*>(activity.data()) + at, stop - at);
     at = stop + 1;
   }
-  return detail::upper(detail::trim_right(out));
+  return bytes::upper(bytes::trimmed_blank_or_nul(out));
 }
 
 }  // namespace reports

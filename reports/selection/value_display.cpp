@@ -2,6 +2,7 @@
 #include "reports/selection/value_display.h"
 
 #include "layouts/dictionary_layout.h"
+#include "platform/bytes/text.h"
 #include "reports/selection/selection_text.h"
 #include "screen/output/field_formats.h"
 
@@ -31,7 +32,7 @@ std::string value_display(int type, int length, int decimals, bytes::ConstBytes 
     case FieldType::time: out = screen::show_time(detail::blank_filled(as_text(value))); break;
     default: out = detail::blank_filled(as_text(value)); break;
   }
-  return detail::fitted(out, width);
+  return bytes::padded(out, width);
 }
 
 }  // namespace reports
