@@ -9,6 +9,8 @@
 namespace mkinstall {
 namespace {
 
+}  // namespace
+
 // A 64-bit linear congruential sequence (Knuth's MMIX constants): fixed on every platform.
 class Sequence {
  public:
@@ -23,6 +25,8 @@ class Sequence {
  private:
   unsigned long long state_;
 };
+
+namespace {
 
 int days_in_month(int y, int m) {
   static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -156,124 +160,145 @@ std::optional<SourceError> parse_demo_settings(const Source& source, DemoSetting
   return std::nullopt;
 }
 
-DemoRecords make_demo_records(const DemoSettings& s) {
+namespace {
+
+// Contact n and its activities, the sequence moved on past both.
+void make_contact(const DemoSettings& s, Sequence& seq, int n, Record& contact, std::vector<Record>& made) {
   namespace c = contact_rec;
   namespace a = activity_rec;
-  DemoRecords out;
-  Sequence seq(s.seed);
-  for (int n = 1; n <= s.count; ++n) {
-    std::vector<std::uint8_t> rec(c::kLength, 0);
-    const std::string number = record_number(n);
-    auto put = [&](std::size_t at, std::size_t width, std::string_view v) { bytes::set_text(rec, {at, width}, v); };
-    // Every text field of the fixed part starts blank, as a new contact does.
-    put(2, c::kIndustry - 2, "");
-    put(c::kIndustry, c::kLength - c::kIndustry, "");
-    bytes::put_f64(rec, c::kAnnualSales, 0);
-    bytes::put_i16(rec, c::kEmployees, 0);
-    put(c::kNumber, 10, number);
-    const std::string first = seq.pick(s.first), last = seq.pick(s.last);
-    const auto& city = seq.pick(s.cities);
-    const bool private_person = seq.below(10) == 0;
-    if (!private_person) put(c::kCompany, 30, seq.pick(s.companies));
-    put(c::kAddress, c::kAddressWidth, std::to_string(10 + seq.below(4980)) + " " + seq.pick(s.streets));
-    if (seq.below(4) == 0) put(c::kAddress + c::kAddressWidth, c::kAddressWidth, "Suite " + std::to_string(100 + seq.below(800)));
-    put(c::kCity, 20, city.name);
-    put(c::kState, 2, city.state);
-    const std::string postal_code = city.zip3 + digits(seq, 2);
-    put(c::kPostalCode, 10, postal_code);
-    // The 555-01xx numbers are reserved for fiction and reach nobody.
-    const std::string area = std::to_string(200 + seq.below(780));
-    put(c::kPhone, 20, area + "55501" + digits(seq, 2));
-    if (seq.below(3) == 0) put(c::kExtension, 4, std::to_string(100 + seq.below(900)));
-    put(c::kCallType, 1, "1");
-    const std::string prefix = seq.pick(s.prefixes);
-    put(c::kPrefix, 10, prefix);
-    put(c::kFirstName, 15, first);
-    if (seq.below(3) == 0) put(c::kInitial, 1, std::string(1, static_cast<char>('A' + seq.below(26))));
-    put(c::kLastName, 20, last);
-    put(c::kSalutation, 30, seq.below(2) ? "Dear " + first : "Dear " + prefix + " " + last);
-    if (!private_person) put(c::kTitle, 30, seq.pick(s.titles));
-    std::string rep = seq.pick(s.reps);
-    if (std::string by_territory = territory_rep(s.territories, postal_code); !by_territory.empty()) rep = by_territory;
-    put(c::kRep, 4, rep);
-    put(c::kCountry, 2, "US");
-    if (!private_person && seq.below(2) == 0) put(c::kFax, 20, area + "55501" + digits(seq, 2));
-    put(c::kFaxCallType, 1, "Y");
-    put(c::kIndustry, 9, seq.pick(s.industries));
-    put(c::kSource, 6, seq.pick(s.sources));
-    if (!private_person) {
-      bytes::put_f64(rec, c::kAnnualSales, 1000.0 * (50 + seq.below(20000)));
-      bytes::put_i16(rec, c::kEmployees, static_cast<std::int16_t>(2 + seq.below(900)));
-    }
+  made.clear();
+  std::vector<std::uint8_t> rec(c::kLength, 0);
+  const std::string number = record_number(n);
+  auto put = [&](std::size_t at, std::size_t width, std::string_view v) { bytes::set_text(rec, {at, width}, v); };
+  // Every text field of the fixed part starts blank, as a new contact does.
+  put(2, c::kIndustry - 2, "");
+  put(c::kIndustry, c::kLength - c::kIndustry, "");
+  bytes::put_f64(rec, c::kAnnualSales, 0);
+  bytes::put_i16(rec, c::kEmployees, 0);
+  put(c::kNumber, 10, number);
+  const std::string first = seq.pick(s.first), last = seq.pick(s.last);
+  const auto& city = seq.pick(s.cities);
+  const bool private_person = seq.below(10) == 0;
+  if (!private_person) put(c::kCompany, 30, seq.pick(s.companies));
+  put(c::kAddress, c::kAddressWidth, std::to_string(10 + seq.below(4980)) + " " + seq.pick(s.streets));
+  if (seq.below(4) == 0) put(c::kAddress + c::kAddressWidth, c::kAddressWidth, "Suite " + std::to_string(100 + seq.below(800)));
+  put(c::kCity, 20, city.name);
+  put(c::kState, 2, city.state);
+  const std::string postal_code = city.zip3 + digits(seq, 2);
+  put(c::kPostalCode, 10, postal_code);
+  // The 555-01xx numbers are reserved for fiction and reach nobody.
+  const std::string area = std::to_string(200 + seq.below(780));
+  put(c::kPhone, 20, area + "55501" + digits(seq, 2));
+  if (seq.below(3) == 0) put(c::kExtension, 4, std::to_string(100 + seq.below(900)));
+  put(c::kCallType, 1, "1");
+  const std::string prefix = seq.pick(s.prefixes);
+  put(c::kPrefix, 10, prefix);
+  put(c::kFirstName, 15, first);
+  if (seq.below(3) == 0) put(c::kInitial, 1, std::string(1, static_cast<char>('A' + seq.below(26))));
+  put(c::kLastName, 20, last);
+  put(c::kSalutation, 30, seq.below(2) ? "Dear " + first : "Dear " + prefix + " " + last);
+  if (!private_person) put(c::kTitle, 30, seq.pick(s.titles));
+  std::string rep = seq.pick(s.reps);
+  if (std::string by_territory = territory_rep(s.territories, postal_code); !by_territory.empty()) rep = by_territory;
+  put(c::kRep, 4, rep);
+  put(c::kCountry, 2, "US");
+  if (!private_person && seq.below(2) == 0) put(c::kFax, 20, area + "55501" + digits(seq, 2));
+  put(c::kFaxCallType, 1, "Y");
+  put(c::kIndustry, 9, seq.pick(s.industries));
+  put(c::kSource, 6, seq.pick(s.sources));
+  if (!private_person) {
+    bytes::put_f64(rec, c::kAnnualSales, 1000.0 * (50 + seq.below(20000)));
+    bytes::put_i16(rec, c::kEmployees, static_cast<std::int16_t>(2 + seq.below(900)));
+  }
 
-    // Activities, oldest first: a few dealings over the last months, the latest perhaps with a
-    // follow-up still to do.
-    const int activities = seq.below(5);
-    std::vector<std::string> dates;
-    for (int i = 0; i < activities; ++i) dates.push_back(add_days(s.today, -seq.below(300)));
-    std::sort(dates.begin(), dates.end());
-    std::string earliest, latest, latest_code, follow_date, follow_code;
-    std::string previous_date;
-    int sequence = 0;
-    for (int i = 0; i < activities; ++i) {
-      std::vector<std::uint8_t> act(a::kMinimum, 0);
-      sequence = dates[static_cast<std::size_t>(i)] == previous_date ? sequence + 1 : 0;
-      previous_date = dates[static_cast<std::size_t>(i)];
-      bytes::set_text(act, {a::kContact, 10}, number);
-      bytes::set_text(act, {a::kDate, 8}, dates[static_cast<std::size_t>(i)]);
-      act[a::kSequence] = static_cast<std::uint8_t>(sequence);
-      const std::string code = seq.pick(s.activities);
-      bytes::set_text(act, {a::kCode, 3}, code);
-      bytes::set_text(act, {a::kFollowUpDate, 8}, "");
-      bytes::set_text(act, {a::kFollowUpCode, 3}, "");
-      bytes::set_text(act, {a::kRep, 3}, rep);
-      bytes::set_text(act, {a::kCompletedOn, 8}, "");
-      bytes::set_text(act, {a::kCompletedBy, 3}, "");
-      bytes::set_text(act, {a::kCompany, 10}, "");
-      const bool last_one = i == activities - 1;
-      if (seq.below(2) == 0 || last_one) {
-        const std::string due = add_days(dates[static_cast<std::size_t>(i)], 7 + seq.below(60));
-        const std::string fcode = seq.pick(s.followups);
-        bytes::set_text(act, {a::kFollowUpDate, 8}, due);
-        bytes::set_text(act, {a::kFollowUpCode, 3}, fcode);
-        if (!last_one) {
-          bytes::set_text(act, {a::kCompletedOn, 8}, std::min(due, s.today));
-          bytes::set_text(act, {a::kCompletedBy, 3}, rep);
-        } else if (due > s.today && (follow_date.empty() || due <= follow_date)) {
-          follow_date = due;
-          follow_code = fcode;
-        }
+  // Activities, oldest first: a few dealings over the last months, the latest perhaps with a
+  // follow-up still to do.
+  const int activities = seq.below(5);
+  std::vector<std::string> dates;
+  for (int i = 0; i < activities; ++i) dates.push_back(add_days(s.today, -seq.below(300)));
+  std::sort(dates.begin(), dates.end());
+  std::string earliest, latest, latest_code, follow_date, follow_code;
+  std::string previous_date;
+  int sequence = 0;
+  for (int i = 0; i < activities; ++i) {
+    std::vector<std::uint8_t> act(a::kMinimum, 0);
+    sequence = dates[static_cast<std::size_t>(i)] == previous_date ? sequence + 1 : 0;
+    previous_date = dates[static_cast<std::size_t>(i)];
+    bytes::set_text(act, {a::kContact, 10}, number);
+    bytes::set_text(act, {a::kDate, 8}, dates[static_cast<std::size_t>(i)]);
+    act[a::kSequence] = static_cast<std::uint8_t>(sequence);
+    const std::string code = seq.pick(s.activities);
+    bytes::set_text(act, {a::kCode, 3}, code);
+    bytes::set_text(act, {a::kFollowUpDate, 8}, "");
+    bytes::set_text(act, {a::kFollowUpCode, 3}, "");
+    bytes::set_text(act, {a::kRep, 3}, rep);
+    bytes::set_text(act, {a::kCompletedOn, 8}, "");
+    bytes::set_text(act, {a::kCompletedBy, 3}, "");
+    bytes::set_text(act, {a::kCompany, 10}, "");
+    const bool last_one = i == activities - 1;
+    if (seq.below(2) == 0 || last_one) {
+      const std::string due = add_days(dates[static_cast<std::size_t>(i)], 7 + seq.below(60));
+      const std::string fcode = seq.pick(s.followups);
+      bytes::set_text(act, {a::kFollowUpDate, 8}, due);
+      bytes::set_text(act, {a::kFollowUpCode, 3}, fcode);
+      if (!last_one) {
+        bytes::set_text(act, {a::kCompletedOn, 8}, std::min(due, s.today));
+        bytes::set_text(act, {a::kCompletedBy, 3}, rep);
+      } else if (due > s.today && (follow_date.empty() || due <= follow_date)) {
+        follow_date = due;
+        follow_code = fcode;
       }
-      if (code == "SAL") bytes::put_f64(act, a::kAmount, 100.0 * (5 + seq.below(400)));
-      // One comment line, NUL-terminated; the other 59 lines are empty (a single NUL each).
-      std::string comment = kComments[seq.below(static_cast<int>(std::size(kComments)))];
-      std::vector<std::uint8_t> packed(comment.begin(), comment.end());
-      packed.push_back(0);
-      packed.insert(packed.end(), 59, 0);
-      act.resize(a::kComment);
-      act.insert(act.end(), packed.begin(), packed.end());
-      std::size_t length = (act.size() + a::kLengthStep - 1) / a::kLengthStep * a::kLengthStep;
-      act.resize(std::max(length, a::kMinimum), 0);
-      finish_record(act);
-      Record r;
-      r.key.assign(reinterpret_cast<const char*>(act.data()) + a::kContact, a::kKeyLength);
-      r.bytes = std::move(act);
-      out.activities.push_back(std::move(r));
-      if (earliest.empty()) earliest = dates[static_cast<std::size_t>(i)];
-      latest = dates[static_cast<std::size_t>(i)];
-      latest_code = code;
     }
-    put(c::kEarliest, 8, earliest);
-    put(c::kLatest, 8, latest);
-    put(c::kLatestCode, 3, latest_code);
-    put(c::kFollowUp, 8, follow_date);
-    put(c::kFollowUp + 8, 3, follow_code);
-    put(c::kChanged, 8, latest.empty() ? s.today : latest);
-    finish_record(rec);
+    if (code == "SAL") bytes::put_f64(act, a::kAmount, 100.0 * (5 + seq.below(400)));
+    // One comment line, NUL-terminated; the other 59 lines are empty (a single NUL each).
+    std::string comment = kComments[seq.below(static_cast<int>(std::size(kComments)))];
+    std::vector<std::uint8_t> packed(comment.begin(), comment.end());
+    packed.push_back(0);
+    packed.insert(packed.end(), 59, 0);
+    act.resize(a::kComment);
+    act.insert(act.end(), packed.begin(), packed.end());
+    std::size_t length = (act.size() + a::kLengthStep - 1) / a::kLengthStep * a::kLengthStep;
+    act.resize(std::max(length, a::kMinimum), 0);
+    finish_record(act);
     Record r;
-    r.key = number;
-    r.bytes = std::move(rec);
-    out.contacts.push_back(std::move(r));
+    r.key.assign(reinterpret_cast<const char*>(act.data()) + a::kContact, a::kKeyLength);
+    r.bytes = std::move(act);
+    made.push_back(std::move(r));
+    if (earliest.empty()) earliest = dates[static_cast<std::size_t>(i)];
+    latest = dates[static_cast<std::size_t>(i)];
+    latest_code = code;
+  }
+  put(c::kEarliest, 8, earliest);
+  put(c::kLatest, 8, latest);
+  put(c::kLatestCode, 3, latest_code);
+  put(c::kFollowUp, 8, follow_date);
+  put(c::kFollowUp + 8, 3, follow_code);
+  put(c::kChanged, 8, latest.empty() ? s.today : latest);
+  finish_record(rec);
+  contact.key = number;
+  contact.bytes = std::move(rec);
+}
+
+}  // namespace
+
+DemoStream::DemoStream(const DemoSettings& settings, int count)
+    : settings_(settings), count_(count), sequence_(std::make_unique<Sequence>(settings.seed)) {}
+DemoStream::~DemoStream() = default;
+
+bool DemoStream::next(Record& contact, std::vector<Record>& activities) {
+  if (made_ >= count_) return false;
+  make_contact(settings_, *sequence_, ++made_, contact, activities);
+  return true;
+}
+
+DemoRecords make_demo_records(const DemoSettings& s) {
+  DemoRecords out;
+  DemoStream stream(s, s.count);
+  Record contact;
+  std::vector<Record> activities;
+  while (stream.next(contact, activities)) {
+    out.contacts.push_back(std::move(contact));
+    for (Record& r : activities) out.activities.push_back(std::move(r));
   }
   out.last_number = s.count;
   return out;

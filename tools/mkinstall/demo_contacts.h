@@ -17,6 +17,7 @@
 // filled from its activities as the activity screen would leave it.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +65,27 @@ struct DemoSettings {
 
 std::optional<SourceError> parse_demo_settings(const Source& source, DemoSettings& out);
 
+class Sequence;
+
+// The sample contacts made one at a time, each with its activities, so that a database of any
+// size is written with the memory of one contact. The same settings always give the same records.
+class DemoStream {
+ public:
+  DemoStream(const DemoSettings& settings, int count);
+  ~DemoStream();
+  DemoStream(const DemoStream&) = delete;
+  DemoStream& operator=(const DemoStream&) = delete;
+  // The next contact (numbered 1 to count) and its activities; false after the last.
+  bool next(Record& contact, std::vector<Record>& activities);
+
+ private:
+  const DemoSettings& settings_;
+  int count_;
+  int made_ = 0;
+  std::unique_ptr<Sequence> sequence_;
+};
+
+// All of them at once, for the sources' own size (tests and the dump).
 struct DemoRecords {
   std::vector<Record> contacts;
   std::vector<Record> activities;

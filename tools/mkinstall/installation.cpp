@@ -19,6 +19,7 @@
 #include "store/record_file.h"
 #include "tools/mkinstall/collating_source.h"
 #include "tools/mkinstall/demo_contacts.h"
+#include "tools/mkinstall/demo_database.h"
 #include "tools/mkinstall/dictionary_source.h"
 #include "tools/mkinstall/field_records.h"
 #include "tools/mkinstall/form_source.h"
@@ -232,8 +233,7 @@ std::string write_all(Sources& s) {
       for (std::size_t at = 14; at + 24 <= r.bytes.size(); at += 24)
         s.demo.territories.push_back({std::string(bytes::text(r.bytes, {at, 10})), std::string(bytes::text(r.bytes, {at + 10, 10})),
                                       std::string(bytes::text(r.bytes, {at + 20, 3}))});
-  DemoRecords demo = make_demo_records(s.demo);
-  set_last_number(s.volume, demo.last_number);
+  set_last_number(s.volume, s.demo.count);
 
   write("MESSAGES.SYS", message_file_shape(), message_records(s.messages));
   write("HELP.SYS", help_file_shape(), help_records(s.help));
@@ -249,11 +249,10 @@ std::string write_all(Sources& s) {
   FileShape contacts{10, static_cast<int>(contact_rec::kMaximum), static_cast<int>(contact_rec::kLength), {}};
   for (const DictionaryField& f : s.dictionary.fields)
     if (f.lookup) contacts.extra_keys.push_back({{{f.record_offset, field_storage_size(f.type, f.length)}}, true});
-  write(db + "P1.DAT", contacts, demo.contacts);
   write(db + "P3.DAT", code_layouts().shape, s.codes);
   FileShape activities{static_cast<int>(activity_rec::kKeyLength), static_cast<int>(activity_rec::kMaximum),
                        static_cast<int>(activity_rec::kMinimum), {{{{static_cast<int>(activity_rec::kCompany), 10}}, true}}};
-  write(db + "P4.DAT", activities, demo.activities);
+  if (bad.empty()) bad = write_demo_contacts(db + "P1.DAT", contacts, db + "P4.DAT", activities, s.demo, s.demo.count);
   // The definition and task files start empty. Their lengths are those of their largest and
   // smallest records: definition headers of 190 (imports) to 704 bytes; definition bodies of 200
   // (export field choices) to 13310 bytes (a report layout); task records of 132 bytes (a DOS
@@ -361,6 +360,7 @@ std::string move_into_place(const fs::path& built, const fs::path& target, const
 std::string build_installation(const BuildOptions& o) {
   Sources s;
   if (std::string bad = load_sources(o, s); !bad.empty()) return bad;
+  if (o.contacts >= 0) s.demo.count = o.contacts;
 
   std::error_code ec;
   fs::path target = fs::absolute(o.target, ec);

@@ -30,6 +30,7 @@ struct BuildOptions {
   bool network = false;      // SITE.CFG names more than one user
   bool with_users = false;   // user records in MENU.SYS and access records in VOLUME.SYS
   bool replace_all = false;  // rebuild everything, keeping the old installation aside
+  int contacts = -1;         // sample contacts of the demo database; -1: as many as its source says
 };
 
 // Answers an empty text on success, else what went wrong (a source error names file and line).

@@ -1,7 +1,7 @@
 // mkinstall: builds an installation from the text sources in data/, or prints a built file back
 // in its source form.
 //
-//   mkinstall DIR [--network] [--users] [--replace-all] [--data DATA]
+//   mkinstall DIR [--network] [--users] [--replace-all] [--data DATA] [--contacts N]
 //   mkinstall --dump FILE
 //   mkinstall --check DIR | --repair DIR
 #include <cstdio>
@@ -10,13 +10,14 @@
 #include <string_view>
 
 #include "platform/recmgr/file_check.h"
+#include "tools/mkinstall/demo_database.h"
 #include "tools/mkinstall/installation.h"
 
 namespace {
 
 int usage() {
   std::fputs(
-      "usage: mkinstall DIR [--network] [--users] [--replace-all] [--data DATA]\n"
+      "usage: mkinstall DIR [--network] [--users] [--replace-all] [--data DATA] [--contacts N]\n"
       "       mkinstall --dump FILE\n"
       "       mkinstall --check DIR | --repair DIR\n"
       "  DIR            the installation to build (made, or updated when it exists)\n"
@@ -25,6 +26,7 @@ int usage() {
       "  --replace-all  rebuild everything, databases included; the old installation is kept\n"
       "                 as DIR.previous-N\n"
       "  --data DATA    the source directory (default: data beside the program's source tree)\n"
+      "  --contacts N   the demo database with N generated contacts (default 200, at most 1000000)\n"
       "  --dump FILE    print a built file in its source form\n"
       "  --check DIR    check every record file of the installation; changes nothing\n"
       "  --repair DIR   check, and rebuild every damaged file (nobody may be working in it)\n",
@@ -48,6 +50,9 @@ int main(int argc, char** argv) {
       else if (a == "--users") options.with_users = true;
       else if (a == "--replace-all") options.replace_all = true;
       else if (a == "--data" && i + 1 < argc) options.data_directory = argv[++i];
+      else if (a == "--contacts" && i + 1 < argc) {
+        if (!mkinstall::parse_contact_count(argv[++i], options.contacts)) return usage();
+      }
       else if (a == "--dump" && i + 1 < argc) dump = argv[++i];
       else if ((a == "--check" || a == "--repair") && i + 1 < argc && check.empty()) {
         repair = a == "--repair";

@@ -79,6 +79,18 @@ void finish_record(std::vector<std::uint8_t>& bytes) {
 }
 
 std::string write_record_file(std::string_view path, const FileShape& shape, const std::vector<Record>& records) {
+  std::size_t next = 0;
+  return write_record_stream(
+      path, shape,
+      [&](const Record*& r) {
+        r = next < records.size() ? &records[next++] : nullptr;
+        return r != nullptr;
+      },
+      true);
+}
+
+std::string write_record_stream(std::string_view path, const FileShape& shape, const RecordSource& source,
+                                bool check_each_key) {
   std::int16_t status = store::create_file(path, shape.key_length, shape.maximum_length, shape.minimum_length);
   if (status != 0) return failure("create", path, status);
   if (!shape.extra_keys.empty()) {
@@ -99,14 +111,15 @@ std::string write_record_file(std::string_view path, const FileShape& shape, con
     return failure("begin the transaction for", path, status);
   }
   std::string problem;
-  for (const Record& r : records) {
+  std::uint32_t written = 0;
+  for (const Record* next = nullptr; source(next);) {
+    const Record& r = *next;
     if (r.bytes.size() > static_cast<std::size_t>(shape.maximum_length)) {
       problem = "write " + std::string(path) + " key " + printable_key(r.key) + ": record of " +
                 std::to_string(r.bytes.size()) + " bytes, the file takes at most " + std::to_string(shape.maximum_length);
       break;
     }
-    status = store::read_record(file, r.key);
-    if (status == 0) {
+    if (check_each_key && store::read_record(file, r.key) == 0) {
       problem = "write " + std::string(path) + ": key " + printable_key(r.key) + " given twice";
       break;
     }
@@ -115,6 +128,15 @@ std::string write_record_file(std::string_view path, const FileShape& shape, con
       problem = failure("write " + std::string(path) + " key " + printable_key(r.key) + " in", path, status);
       break;
     }
+    ++written;
+  }
+  // Without a read before each write a key given twice overwrote its first record: the count
+  // of records tells.
+  if (problem.empty() && !check_each_key) {
+    status = store::file_statistics(file);
+    const store::OpenFileBlock* block = store::file_block(file);
+    if (status != 0) problem = failure("count the records of", path, status);
+    else if (block->record_count != written) problem = "write " + std::string(path) + ": a key given twice";
   }
   no_data = 0;
   status = store::record_manager_call(problem.empty() ? recmgr::kEndTransaction : recmgr::kAbortTransaction, no_file,

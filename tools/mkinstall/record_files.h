@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,14 @@ struct FileShape {
 // Creates the file at path (DOS style, relative to the current directory) and writes the records
 // in order. Answers an empty text or what failed ("write MENU.SYS key MAIN: status 5").
 std::string write_record_file(std::string_view path, const FileShape& shape, const std::vector<Record>& records);
+
+// The same for records made one by one: source sets its argument to the next record (which must
+// stay valid until the next call) and answers false when there are none left. Nothing holds more
+// than one record. Without check_each_key no key is read before its write, and a key given twice
+// is found by the record count at the end.
+using RecordSource = std::function<bool(const Record*&)>;
+std::string write_record_stream(std::string_view path, const FileShape& shape, const RecordSource& source,
+                                bool check_each_key);
 
 // Every record of a file in key 0 order, each cut to its own length word. Answers an empty text or
 // what failed.
