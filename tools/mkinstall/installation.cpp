@@ -210,6 +210,32 @@ void set_last_number(std::vector<Record>& volume, int last) {
   volume.push_back(std::move(r));
 }
 
+// The files of one contact database in the directory db ("DEMO\\"): the dictionary, the contacts
+// (count generated ones), the code tables, their activities, and the empty definition and task
+// files.
+std::string write_database_files(const std::string& db, const Sources& s, int count) {
+  std::string bad;
+  auto write = [&](std::string_view path, const FileShape& shape, const std::vector<Record>& records) {
+    if (bad.empty()) bad = write_record_file(path, shape, records);
+  };
+  write(db + "DDB.SYS", dictionary_file_shape(), dictionary_records(s.dictionary));
+  FileShape contacts{10, static_cast<int>(contact_rec::kMaximum), static_cast<int>(contact_rec::kLength), {}};
+  for (const DictionaryField& f : s.dictionary.fields)
+    if (f.lookup) contacts.extra_keys.push_back({{{f.record_offset, field_storage_size(f.type, f.length)}}, true});
+  write(db + "P3.DAT", code_layouts().shape, s.codes);
+  FileShape activities{static_cast<int>(activity_rec::kKeyLength), static_cast<int>(activity_rec::kMaximum),
+                       static_cast<int>(activity_rec::kMinimum), {{{{static_cast<int>(activity_rec::kCompany), 10}}, true}}};
+  if (bad.empty()) bad = write_demo_contacts(db + "P1.DAT", contacts, db + "P4.DAT", activities, s.demo, count);
+  // The definition and task files start empty. Their lengths are those of their largest and
+  // smallest records: definition headers of 190 (imports) to 704 bytes; definition bodies of 200
+  // (export field choices) to 13310 bytes (a report layout); task records of 132 bytes (a DOS
+  // step) up to a contact record image + 214 (an update step).
+  write(db + "P5.DAT", {7, 704, 190, {}}, {});
+  write(db + "P6.DAT", {9, 13310, 200, {}}, {});
+  write(db + "P7.DAT", {12, static_cast<int>(contact_rec::kMaximum) + 214, 132, {}}, {});
+  return bad;
+}
+
 // Writes every file into the current directory, a fresh one.
 std::string write_all(Sources& s) {
   const std::string db = std::string(kDemoDirectory) + "\\";
@@ -245,21 +271,7 @@ std::string write_all(Sources& s) {
   write("EMAIL.SYS", email_layouts().shape, s.email);
   if (bad.empty()) bad = write_volume_save(db + "VOLUME.SAV", kDemoDatabase, s.volume, menu_records(s.menus, {}));
 
-  write(db + "DDB.SYS", dictionary_file_shape(), dictionary_records(s.dictionary));
-  FileShape contacts{10, static_cast<int>(contact_rec::kMaximum), static_cast<int>(contact_rec::kLength), {}};
-  for (const DictionaryField& f : s.dictionary.fields)
-    if (f.lookup) contacts.extra_keys.push_back({{{f.record_offset, field_storage_size(f.type, f.length)}}, true});
-  write(db + "P3.DAT", code_layouts().shape, s.codes);
-  FileShape activities{static_cast<int>(activity_rec::kKeyLength), static_cast<int>(activity_rec::kMaximum),
-                       static_cast<int>(activity_rec::kMinimum), {{{{static_cast<int>(activity_rec::kCompany), 10}}, true}}};
-  if (bad.empty()) bad = write_demo_contacts(db + "P1.DAT", contacts, db + "P4.DAT", activities, s.demo, s.demo.count);
-  // The definition and task files start empty. Their lengths are those of their largest and
-  // smallest records: definition headers of 190 (imports) to 704 bytes; definition bodies of 200
-  // (export field choices) to 13310 bytes (a report layout); task records of 132 bytes (a DOS
-  // step) up to a contact record image + 214 (an update step).
-  write(db + "P5.DAT", {7, 704, 190, {}}, {});
-  write(db + "P6.DAT", {9, 13310, 200, {}}, {});
-  write(db + "P7.DAT", {12, static_cast<int>(contact_rec::kMaximum) + 214, 132, {}}, {});
+  if (bad.empty()) bad = write_database_files(db, s, s.demo.count);
   return bad;
 }
 
@@ -389,6 +401,115 @@ std::string build_installation(const BuildOptions& o) {
   }
   if (bad.empty()) bad = move_into_place(built, target, o);
   if (!bad.empty()) fs::remove_all(built, ec);
+  return bad;
+}
+
+namespace {
+
+// The name a database is stored under, or empty when the text cannot be one: it becomes a key and
+// a directory name, so only letters, digits, "-" and "_" are taken.
+std::string database_name(std::string_view text) {
+  if (text.empty() || text.size() > core::volume_rec::kNameWidth) return {};
+  std::string name;
+  for (char c : text) {
+    const bool good = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    if (!good) return {};
+    name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  }
+  return name;
+}
+
+// The record as it would be for another database: its key's name part and, in the settings
+// record, the three directories.
+Record renamed(const Record& r, const std::string& name) {
+  Record out = r;
+  const std::string padded = core::padded_database_name(name);
+  out.key = r.key.substr(0, 2) + padded;
+  bytes::set_text(out.bytes, {4, core::volume_rec::kNameWidth}, padded);
+  if (r.key.compare(0, 2, core::volume_rec::kSettingsPrefix) == 0) {
+    bytes::set_text(out.bytes, core::volume_rec::database_directory, name);
+    bytes::set_text(out.bytes, core::volume_rec::activity_directory, name);
+    bytes::set_text(out.bytes, core::volume_rec::letters_directory, name);
+  }
+  if (r.key.compare(0, 2, core::catalogue_rec::kPrefix) == 0)
+    bytes::set_text(out.bytes, core::catalogue_rec::description, "Contact database " + name);
+  if (r.key.compare(0, 2, core::numbering_rec::kPrefix) == 0)
+    bytes::put_u32(out.bytes, core::numbering_rec::last_number.offset, 0);
+  return out;
+}
+
+// Writes the records into an existing file, none of whose keys may be there yet.
+std::string add_records(std::string_view path, const std::vector<Record>& records) {
+  int file = 0;
+  std::int16_t status = store::open_file(file, path, recmgr::kOpenNormal);
+  if (status != 0) return "open " + std::string(path) + ": status " + std::to_string(status);
+  std::string bad;
+  for (const Record& r : records) {
+    if (store::read_record(file, r.key) == 0) {
+      bad = std::string(path) + " holds a record " + r.key + " already";
+      break;
+    }
+    if ((status = store::write_record(file, r.key, r.bytes)) != 0) {
+      bad = "write " + std::string(path) + ": status " + std::to_string(status);
+      break;
+    }
+  }
+  std::int16_t closed = store::close_file(file);
+  if (bad.empty() && closed != 0) bad = "close " + std::string(path) + ": status " + std::to_string(closed);
+  return bad;
+}
+
+}  // namespace
+
+std::string add_database(const BuildOptions& o, std::string_view text) {
+  const std::string name = database_name(text);
+  if (name.empty()) return "a database name of 1 to 10 letters, digits, - or _, not \"" + std::string(text) + "\"";
+  std::error_code ec;
+  const fs::path target = fs::absolute(o.target, ec);
+  if (!is_installation(target)) {
+    BuildOptions fresh = o;
+    if (std::string bad = build_installation(fresh); !bad.empty()) return bad;
+  }
+  Sources s;
+  if (std::string bad = load_sources(o, s); !bad.empty()) return bad;
+
+  // The demo database's records are the pattern: every record keyed by its name, forms included,
+  // but not its access record, so that rep control stays off until the office sets up its users.
+  std::vector<Record> volume;
+  const std::string demo = core::padded_database_name(kDemoDatabase);
+  for (const Record& r : s.volume)
+    if (r.key.size() == 12 && r.key.compare(2, 10, demo) == 0 && r.key.compare(0, 2, core::access_rec::kPrefix) != 0)
+      volume.push_back(renamed(r, name));
+  std::vector<Menu> menus;
+  for (const Menu& m : s.menus)
+    if (m.database == kDemoDatabase) {
+      menus.push_back(m);
+      menus.back().database = name;
+    }
+
+  InDirectory in(target);
+  if (fs::exists(name)) return (target / name).string() + " exists already; nothing was changed";
+  store::set_user_count(1);
+  if (std::int16_t status = store::init_file_table(); status != 0)
+    return "open BTPARMS.SYS of " + target.string() + ": status " + std::to_string(status);
+  std::string bad;
+  {
+    // The catalogue is looked at first, so that a name in use changes nothing at all.
+    std::vector<Record> catalogue;
+    if ((bad = read_record_file("VOLUME.SYS", catalogue)).empty())
+      for (const Record& r : catalogue)
+        if (r.key.compare(0, 2, core::catalogue_rec::kPrefix) == 0 && r.key.substr(2) == core::padded_database_name(name))
+          bad = "the installation has a database " + name + " already; nothing was changed";
+  }
+  if (bad.empty()) {
+    fs::create_directory(name, ec);
+    if (ec) bad = "make directory " + name + ": " + ec.message();
+  }
+  if (bad.empty()) bad = write_database_files(name + "\\", s, 0);
+  if (bad.empty()) bad = add_records("MENU.SYS", menu_records(menus, {}));
+  if (bad.empty()) bad = add_records("VOLUME.SYS", volume);
+  store::close_all_files();
+  if (!bad.empty() && bad.find("nothing was changed") == std::string::npos) fs::remove_all(name, ec);
   return bad;
 }
 

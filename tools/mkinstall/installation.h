@@ -37,6 +37,15 @@ struct BuildOptions {
 // The current directory is the same afterwards.
 std::string build_installation(const BuildOptions& options);
 
+// Adds an empty contact database of that name to the installation at options.target, building
+// the installation first when there is none there. The new database is the demo database without
+// its sample contacts: the same dictionary, entry forms, list layout, territory table, code tables
+// and code-table menus, in a directory of its own named after it; its record numbers start at 1.
+// Nothing of the other databases changes. A name is 1 to 10 letters, digits, "-" or "_" (upper
+// case is stored); a name the catalogue holds already, or whose directory exists, is refused.
+// Answers an empty text or what went wrong; on a failure the installation is as it was.
+std::string add_database(const BuildOptions& options, std::string_view name);
+
 // The source text of any built file (by its path), or what went wrong, in error.
 std::string dump_file(const std::string& path, std::string& error);
 

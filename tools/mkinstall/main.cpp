@@ -2,6 +2,7 @@
 // in its source form.
 //
 //   mkinstall DIR [--network] [--users] [--replace-all] [--data DATA] [--contacts N]
+//   mkinstall DIR --database NAME
 //   mkinstall --dump FILE
 //   mkinstall --check DIR | --repair DIR
 #include <cstdio>
@@ -18,6 +19,7 @@ namespace {
 int usage() {
   std::fputs(
       "usage: mkinstall DIR [--network] [--users] [--replace-all] [--data DATA] [--contacts N]\n"
+      "       mkinstall DIR --database NAME\n"
       "       mkinstall --dump FILE\n"
       "       mkinstall --check DIR | --repair DIR\n"
       "  DIR            the installation to build (made, or updated when it exists)\n"
@@ -27,6 +29,8 @@ int usage() {
       "                 as DIR.previous-N\n"
       "  --data DATA    the source directory (default: data beside the program's source tree)\n"
       "  --contacts N   the demo database with N generated contacts (default 200, at most 1000000)\n"
+      "  --database NAME  add an empty contact database NAME to the installation (built first\n"
+      "                 when DIR holds none); the other databases stay as they are\n"
       "  --dump FILE    print a built file in its source form\n"
       "  --check DIR    check every record file of the installation; changes nothing\n"
       "  --repair DIR   check, and rebuild every damaged file (nobody may be working in it)\n",
@@ -42,7 +46,7 @@ int main(int argc, char** argv) {
 #ifdef VENDALO_DATA_DIRECTORY
     options.data_directory = VENDALO_DATA_DIRECTORY;
 #endif
-    std::string dump, check;
+    std::string dump, check, database;
     bool repair = false;
     for (int i = 1; i < argc; ++i) {
       std::string_view a = argv[i];
@@ -50,6 +54,7 @@ int main(int argc, char** argv) {
       else if (a == "--users") options.with_users = true;
       else if (a == "--replace-all") options.replace_all = true;
       else if (a == "--data" && i + 1 < argc) options.data_directory = argv[++i];
+      else if (a == "--database" && i + 1 < argc && database.empty()) database = argv[++i];
       else if (a == "--contacts" && i + 1 < argc) {
         if (!mkinstall::parse_contact_count(argv[++i], options.contacts)) return usage();
       }
@@ -80,7 +85,8 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (options.target.empty()) return usage();
-    std::string error = mkinstall::build_installation(options);
+    std::string error =
+        database.empty() ? mkinstall::build_installation(options) : mkinstall::add_database(options, database);
     if (!error.empty()) {
       std::fprintf(stderr, "mkinstall: %s\n", error.c_str());
       return 1;

@@ -89,3 +89,50 @@ TEST(DemoDatabase, TheCountIsDigitsUpToTheLimit) {
 
 }  // namespace
 }  // namespace contacts_test
+
+namespace contacts_test {
+namespace {
+
+TEST(AddDatabase, AnEmptyDatabaseJoinsTheCatalogueAndTheOthersStayAsTheyWere) {
+  TempDir dir;
+  const auto root = dir.path() / "office";
+  mkinstall::BuildOptions options = mkinstall::testing::demo_options(root, false);
+  // A new installation is built first; a second database joins an existing one.
+  ASSERT_EQ(mkinstall::add_database(options, "sales"), "");
+  std::vector<mkinstall::Record> volume_before, demo_before;
+  {
+    InDir in(root);
+    ASSERT_EQ(store::init_file_table(), 0);
+    volume_before = records_of("VOLUME.SYS");
+    demo_before = records_of("DEMO\\P1.DAT");
+    (void)store::close_all_files();
+  }
+  ASSERT_EQ(mkinstall::add_database(options, "NORTH-2"), "");
+  EXPECT_NE(mkinstall::add_database(options, "SALES"), "");     // there already
+  EXPECT_NE(mkinstall::add_database(options, "..\\DEMO"), "");  // not a name
+  EXPECT_NE(mkinstall::add_database(options, "ELEVENCHARS"), "");
+
+  InDir in(root);
+  ASSERT_EQ(store::init_file_table(), 0);
+  const auto volume_after = records_of("VOLUME.SYS");
+  std::map<std::string, std::vector<std::uint8_t>> after;
+  for (const auto& r : volume_after) after[r.key] = r.bytes;
+  for (const auto& r : volume_before) EXPECT_EQ(after[r.key], r.bytes) << "changed: " << r.key;
+  EXPECT_EQ(records_of("DEMO\\P1.DAT").size(), demo_before.size());
+  EXPECT_TRUE(records_of("NORTH-2\\P1.DAT").empty());
+  EXPECT_FALSE(records_of("NORTH-2\\P3.DAT").empty());  // the code tables
+  const std::string north = core::padded_database_name("NORTH-2");
+  for (const char* code : {"00", "01", "02", "03", "06", "07", "10", "41"})
+    EXPECT_TRUE(after.count(code + north)) << "record " << code << " of NORTH-2";
+  EXPECT_EQ(bytes::get_u32(after["06" + north], 14), 0u);
+  EXPECT_EQ(bytes::text(after["01" + north], core::volume_rec::database_directory), "NORTH-2");
+  EXPECT_FALSE(after.count("08" + north));  // rep control stays off
+  // Its code-table menus.
+  bool codes_menu = false;
+  for (const auto& r : records_of("MENU.SYS")) codes_menu = codes_menu || r.key.find("NORTH-2") != std::string::npos;
+  EXPECT_TRUE(codes_menu);
+  (void)store::close_all_files();
+}
+
+}  // namespace
+}  // namespace contacts_test
