@@ -267,21 +267,70 @@ TEST_F(ContactScreenTest, AContactShorterThanTheFixedPartIsShownAndSavedWhole) {
   {
     int p1 = 0;
     ASSERT_EQ(store::open_file(p1, kContacts, recmgr::kOpenNormal), 0);
-    std::vector<std::uint8_t> rec(c::kMaxLength, ' ');
-    bytes::put_u16(rec, 0, 472);
+    std::vector<std::uint8_t> rec(472, 0xFF);
     bytes::set_text(rec, c::number, "      9001");
     bytes::set_text(rec, c::company, "Short Record Co");
-    // Stored as the file's least length, then cut on reading by a length word below the fixed part.
-    ASSERT_EQ(store::write_record(p1, "      9001", std::span<const std::uint8_t>(rec.data(), 472)), 0);
+    // The file stores its least length, but the record's own length word says 100: a read gives
+    // back 100 bytes, which end inside the address.
+    bytes::put_u16(rec, 0, 100);
+    ASSERT_EQ(store::write_record(p1, "      9001", rec), 0);
     ASSERT_EQ(store::close_file(p1), 0);
   }
   type("9001\r");
   std::string shown;
-  snap(shown, 5, 5);
-  type("Short Record Co\r");
+  snap(shown, 5, 9);
+  type("\r\r\r\rLowmoor\r");  // the city, past the record's end
+  keys({terminal::kF10, terminal::kEsc});
+  run();
+  EXPECT_NE(shown.find("Company:   Short Record Co"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("City:                "), std::string::npos) << shown;  // beyond the record: blank
+  const auto after = read_contact("9001");
+  ASSERT_FALSE(after.empty());
+  EXPECT_GE(bytes::record_length_word(after), c::kFixedLength);
+  EXPECT_EQ(bytes::text(after, c::company), "Short Record Co");
+  EXPECT_EQ(bytes::text(after, c::city), "Lowmoor");
+  EXPECT_EQ(bytes::text(after, c::last_name), "");
+}
+
+TEST_F(ContactScreenTest, PageTwoHoldsTheDatabasesOwnFieldsAndAnEmptyPageThreeIsPassedOver) {
+  type("6\r");
+  keys({terminal::kF4});
+  std::string page2, page2_again, page1;
+  snap(page2, 4, 12);
+  keys({terminal::kF4});  // page 3 has no fields: still page 2
+  snap(page2_again, 4, 12);
+  type("\r\r\r\rNew remark\r");
+  keys({terminal::kF3});  // saved, and page 1 again
+  snap(page1, 4, 5);
   keys({terminal::kEsc, terminal::kEsc});
   run();
-  EXPECT_NE(shown.find("Short Record Co"), std::string::npos) << shown;
+  EXPECT_NE(page2.find("Industry:"), std::string::npos) << page2;
+  EXPECT_NE(page2_again.find("Industry:"), std::string::npos) << page2_again;
+  EXPECT_NE(page1.find("Record No:          6"), std::string::npos) << page1;
+  EXPECT_EQ(bytes::text(read_contact("6"), {432, 40}), "New remark");
+}
+
+TEST_F(ContactScreenTest, AForeignCountryShowsThePhoneNumbersAsTyped) {
+  {
+    int p1 = 0;
+    ASSERT_EQ(store::open_file(p1, kContacts, recmgr::kOpenNormal), 0);
+    std::vector<std::uint8_t> rec(c::kMaxLength, 0);
+    ASSERT_EQ(store::read_record(p1, "         7", rec), 0);
+    bytes::set_text(rec, c::country, "GB");
+    bytes::set_text(rec, c::telephone, "+44 20 7946 0000");
+    ASSERT_EQ(store::write_record(p1, "         7", std::span<const std::uint8_t>(rec.data(), bytes::record_length_word(rec))), 0);
+    ASSERT_EQ(store::close_file(p1), 0);
+  }
+  std::string abroad, at_home;
+  type("7\r");
+  snap(abroad, 10, 10);
+  keys({terminal::kEsc});
+  type("8\r");
+  snap(at_home, 10, 10);
+  keys({terminal::kEsc, terminal::kEsc});
+  run();
+  EXPECT_NE(abroad.find("Telephone: +44 20 7946 00"), std::string::npos) << abroad;  // 14 shown, the rest scrolls
+  EXPECT_NE(at_home.find("Telephone: ("), std::string::npos) << at_home;
 }
 
 TEST_F(ContactScreenTest, TheMoreFunctionsMenuAndItsPreferences) {
