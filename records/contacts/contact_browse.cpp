@@ -25,8 +25,6 @@ constexpr int kNoticeRow = 22;
 
 }  // namespace
 
-ContactFinder& contact_finder();
-
 void ContactScreen::browse(bool forward) {
   const std::string from(bytes::raw_text(working_, c::number));
   clear_record();

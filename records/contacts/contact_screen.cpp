@@ -88,7 +88,7 @@ Key ContactScreen::edit_page(int& current) {
     if (entered) {
       key = edit_one(field, records);
       skipped = 0;
-      if (key != terminal::kEsc && page_ == 1) field_exit(current, key);
+      if (key != terminal::kEsc && page_ == 1 && field_exit(current, key)) continue;
     } else if (++skipped > count) {
       key = terminal::kEnter;
     }

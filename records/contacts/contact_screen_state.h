@@ -24,6 +24,7 @@
 #include "platform/terminal/keys.h"
 #include "records/contacts/access_rule.h"
 #include "records/contacts/contact_save.h"
+#include "records/contacts/contact_screen.h"
 #include "records/contacts/field_merge.h"
 #include "screen/editor/form_record.h"
 
@@ -49,6 +50,9 @@ inline constexpr int kNumber = 0, kCompany = 1, kPostalCode = 7, kPrefix = 9, kL
 inline constexpr int kNameLineRow = 20;
 inline constexpr int kNameLineColumn = 2;
 inline constexpr int kCountWidth = 8;
+
+// The finder F7 runs (contact_screen.h), empty until one is installed.
+ContactFinder& contact_finder();
 
 class ContactScreen {
  public:
@@ -77,7 +81,9 @@ class ContactScreen {
   void record_loop(int first_field);
 
   // field_exits.cpp
-  void field_exit(int field, terminal::Key key);
+  // Answers true when the key was the field's own (F7 on the prefix and the title): editing goes
+  // on in the field.
+  bool field_exit(int field, terminal::Key key);
   bool pick_description(int field, char table, std::string_view title, bytes::Field into, std::size_t width);
 
   // contact_copy.cpp

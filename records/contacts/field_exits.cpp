@@ -49,7 +49,7 @@ bool ContactScreen::pick_description(int field, char table, std::string_view tit
   return true;
 }
 
-void ContactScreen::field_exit(int field, terminal::Key key) {
+bool ContactScreen::field_exit(int field, terminal::Key key) {
   screen::RecordPointers records{working_, count_text_};
   switch (field) {
     case f::kCompany: {
@@ -77,11 +77,13 @@ void ContactScreen::field_exit(int field, terminal::Key key) {
       break;
     }
     case f::kPrefix:
-      if (key == terminal::kF7) pick_description(f::kPrefix, '9', "Prefixes", c::prefix, c::prefix.width);
-      break;
+      if (key != terminal::kF7) break;
+      pick_description(f::kPrefix, '9', "Prefixes", c::prefix, c::prefix.width);
+      return true;
     case f::kTitle:
-      if (key == terminal::kF7) pick_description(f::kTitle, '7', "Titles", c::title, c::title.width);
-      break;
+      if (key != terminal::kF7) break;
+      pick_description(f::kTitle, '7', "Titles", c::title, c::title.width);
+      return true;
     case f::kLastName:
       if (build_salutation(working_, remembered_names_, salutation_style(session_))) {
         screen::show_values(f::kLastName + 1, f::kLastName + 1, records);
@@ -97,6 +99,7 @@ void ContactScreen::field_exit(int field, terminal::Key key) {
       break;
   }
   if (field == f::kNumber || field == f::kLastName) rebuild_name_line();
+  return false;
 }
 
 }  // namespace records

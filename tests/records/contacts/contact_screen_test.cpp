@@ -333,6 +333,22 @@ TEST_F(ContactScreenTest, AForeignCountryShowsThePhoneNumbersAsTyped) {
   EXPECT_NE(at_home.find("Telephone: ("), std::string::npos) << at_home;
 }
 
+TEST_F(ContactScreenTest, F7OnThePrefixPutsTheChosenPrefixsDescriptionThere) {
+  type("8\r");
+  type("\r\r\r\r\r\r\r");  // company to telephone
+  type("5550123456");           // the telephone moves on to the prefix by itself
+  keys({terminal::kF7});
+  std::string list, after;
+  snap(list, 3, 21);
+  type("a");
+  snap(after, 12, 12);
+  keys({terminal::kEsc, terminal::kEsc});
+  run();
+  EXPECT_NE(list.find("Prefixes"), std::string::npos) << list;
+  EXPECT_NE(list.find("DR."), std::string::npos) << list;
+  EXPECT_NE(after.find("Prefix:    Doctor"), std::string::npos) << after;
+}
+
 TEST_F(ContactScreenTest, TheMoreFunctionsMenuAndItsPreferences) {
   type("5\r");
   keys({terminal::kF9});
