@@ -2,7 +2,8 @@
 //
 // Browsing starts from the number on the screen (or the typed one). Records the see rule refuses
 // are passed over; one that another user holds shows message 486 and the walk goes on. After nine
-// records passed over message 119 says that the walk is still going. At the end: message 122.
+// records passed over message 119 says that the walk is still going, and Esc (answered with Esc
+// again at message 18) stops it. At the end: message 122.
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ namespace {
 namespace c = contact_rec;
 
 constexpr int kPassedBeforeNotice = 9;
+constexpr int kMsgConfirmStop = 18;
 constexpr int kNoticeRow = 22;
 
 }  // namespace
@@ -45,6 +47,10 @@ void ContactScreen::browse(bool forward) {
     if (number == from && !from_nothing) continue;  // the record the walk starts from
     if (!may_see(user_, bytes::raw_text(record, c::rep))) {
       if (++passed == kPassedBeforeNotice) screen::show_message_at(kNoticeRow, 2, ui.colours.on_fill(ui.colours.message), kMsgScanning);
+      // A key during a long walk: Esc, confirmed with Esc at message 18, stops it.
+      if (ui.keys->key_ready() && ui.keys->read_key() == terminal::kEsc &&
+          screen::message_box(kMsgConfirmStop) == terminal::kEsc)
+        return;
       continue;
     }
     if (begin_record(number)) return;

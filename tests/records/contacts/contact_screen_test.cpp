@@ -349,6 +349,22 @@ TEST_F(ContactScreenTest, F7OnThePrefixPutsTheChosenPrefixsDescriptionThere) {
   EXPECT_NE(after.find("Prefix:    Doctor"), std::string::npos) << after;
 }
 
+TEST_F(ContactScreenTest, TheSeeRuleHidesOtherRepsRecordsFromTypingAndBrowsing) {
+  ASSERT_EQ(bytes::text(read_contact("2"), c::rep), "JMS");
+  session_.rep_code = "TLW ";
+  session_.access_level = 1;  // sees records of its own rep code and those without a rep
+  type("2\r");
+  std::string refused, browsed;
+  kit_.keys.push_action([&] { refused = kit_.text(22, 0, 80); });
+  keys({terminal::kEnter});
+  keys({terminal::kPgDn});
+  snap(browsed, 15, 15);
+  keys({terminal::kEsc, terminal::kEsc});
+  run();
+  EXPECT_NE(refused.find("You may not see this record"), std::string::npos) << refused;
+  EXPECT_NE(browsed.find("Account Rep: TLW"), std::string::npos) << browsed;
+}
+
 TEST_F(ContactScreenTest, TheMoreFunctionsMenuAndItsPreferences) {
   type("5\r");
   keys({terminal::kF9});
