@@ -274,6 +274,8 @@ void ContactScreen::run() {
         browse(key == terminal::kPgDn);
         break;
       default:
+        // The keys of a record do nothing while there is none.
+        if (terminal::is_special(key) && !screen::is_move_key(key)) break;
         if (!bytes::text(working_, c::number).empty() && number != std::string(kRecordNumberWidth, ' '))
           begin_record(number);
         break;
