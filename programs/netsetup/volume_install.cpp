@@ -60,7 +60,11 @@ InstallReport copy_records(const OpenFiles& files, std::string_view directory, c
       report.result = InstallResult::kStopped;
       return report;
     }
-    store::current_key(files.save, key_bytes).ignore();  // open, and a record was just read
+    // Without its key the record cannot be filed: stop rather than write it under a wrong one.
+    if (store::check_io("read key", files.save, store::current_key(files.save, key_bytes)) != 0) {
+      report.result = InstallResult::kStopped;
+      return report;
+    }
     const std::string key(key_bytes.begin(), key_bytes.end());
     if (bytes::record_length_word(record) < 2 + key_length) {
       ++report.skipped;
