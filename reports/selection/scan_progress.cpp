@@ -24,7 +24,7 @@ void ScanProgress::show() {
   screen::Context& c = screen::ui();
   if (!shown_) {
     shown_ = true;
-    if (screen::save_region(1, kSpinnerRow, 1, 78, row_) != 0) return;  // shown without its backing
+    if (screen::save_region({kSpinnerRow, 1, 1, 78}, row_) != 0) return;  // shown without its backing
     c.cells->clear({kSpinnerRow, 1, 1, 78}, c.colours.fill());
     screen::show_message_at(kSpinnerRow, kMessageColumn, c.colours.on_fill(c.colours.message), kMsgSearching);
   }

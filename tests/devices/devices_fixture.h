@@ -96,7 +96,7 @@ class DevicesFixture : public ::testing::Test {
     }
     devices::install_output(devices::OutputSetup{});
     EXPECT_EQ(fatal_errors(), 0) << "a record operation failed fatally";
-    store::close_all_files();
+    store::close_all_files().ignore();
     store::set_exit_function(nullptr);
     kit_.reset();
     fs::current_path(previous_);
@@ -121,7 +121,7 @@ class DevicesFixture : public ::testing::Test {
     EXPECT_EQ(store::open_file(n, file, recmgr::kOpenReadOnly), 0);
     Record rec(4096, 0);
     const std::int16_t status = store::read_record(n, key, rec);
-    store::close_file(n);
+    store::close_file(n).ignore();
     if (status != 0) return {};
     rec.resize(bytes::get_u16(rec, 0));
     return rec;
@@ -130,7 +130,7 @@ class DevicesFixture : public ::testing::Test {
     int n = 0;
     ASSERT_EQ(store::open_file(n, file, recmgr::kOpenNormal), 0);
     ASSERT_EQ(store::write_record(n, key, rec), 0);
-    store::close_file(n);
+    store::close_file(n).ignore();
   }
 
   std::array<std::uint8_t, devices::printer_state_rec::kSize> state_{};

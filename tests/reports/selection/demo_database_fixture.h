@@ -59,7 +59,7 @@ class DemoDatabase : public ::testing::Test {
     context_.code_file = "DEMO\\P3.DAT";
   }
   void TearDown() override {
-    store::close_all_files();
+    store::close_all_files().ignore();
     kit_.reset();
     in_.reset();
   }
