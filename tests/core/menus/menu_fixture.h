@@ -23,6 +23,7 @@
 #include "store/check_io.h"
 #include "tests/screen/output/screen_test_kit.h"
 #include "tests/store/store_fixture.h"
+#include "tests/support/system_records.h"
 
 namespace menu_test {
 
@@ -206,12 +207,7 @@ class MenuFixture : public store_test::StoreFixture {
     menu(key, {{"Activity codes", "*11"}});
   }
   void message(int number, std::string_view text) {
-    Record rec(100, 0);
-    bytes::put_u16(rec, 0, 100);
-    const std::string key = screen::message_key(number);
-    std::memcpy(rec.data() + 2, key.data(), 4);
-    std::memcpy(rec.data() + 14, text.data(), std::min<std::size_t>(text.size(), 85));
-    put("MESSAGES.SYS", rec, 4);
+    put("MESSAGES.SYS", test_support::message_record(number, text), screen::message_rec::number.width);
   }
   void words(int a, int b, int c, int d) {
     const int w[] = {a, b, c, d};

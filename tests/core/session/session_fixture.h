@@ -19,6 +19,7 @@
 #include "screen/output/messages.h"
 #include "tests/screen/output/screen_test_kit.h"
 #include "tests/store/store_fixture.h"
+#include "tests/support/system_records.h"
 
 namespace core_test {
 
@@ -63,11 +64,7 @@ class SessionFixture : public store_test::StoreFixture {
     return rec;
   }
 
-  void message(int number, std::string_view text) {
-    Record rec = record_of(100, screen::message_key(number));
-    std::memcpy(rec.data() + 14, text.data(), std::min<std::size_t>(text.size(), 85));
-    put("MESSAGES.SYS", rec);
-  }
+  void message(int number, std::string_view text) { put("MESSAGES.SYS", test_support::message_record(number, text)); }
 
   void system_record(char dos, std::string_view option_flags) {
     Record rec = record_of(120, core::parm_rec::kSystemKey);
