@@ -50,6 +50,7 @@ struct LookupSpec {
   int description_length = 0;
   int description_row = 0;
   int description_column = 0;
+  friend bool operator==(const LookupSpec&, const LookupSpec&) = default;
 };
 
 // A view of one descriptor's bytes. Every accessor stays inside them.

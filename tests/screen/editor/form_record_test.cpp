@@ -11,6 +11,14 @@
 #include "screen/editor/form_drawing.h"
 #include "screen/editor/form_values.h"
 
+namespace screen {
+// A lookup in failure messages: its parts as written.
+void PrintTo(const LookupSpec& l, std::ostream* out) {
+  *out << "{" << l.file << ", " << l.prefix << ", " << l.description_offset << ", " << l.description_length << ", "
+       << l.description_row << ", " << l.description_column << "}";
+}
+}  // namespace screen
+
 namespace {
 
 using namespace screen;
@@ -44,6 +52,7 @@ TEST(FormRecord, LoadsTextLabelsAndFields) {
   EXPECT_EQ(spec.prefix, "1");
   EXPECT_EQ(spec.description_offset, 12);
   EXPECT_EQ(spec.description_row, 6);
+  EXPECT_EQ(spec, (LookupSpec{"P3.DAT", "1", 12, 20, 6, 12})) << "every part of the lookup comes back as written";
   EXPECT_TRUE(form.field(1).is_lookup());
   EXPECT_EQ(form.field(2).bytes().size(), 0u);  // outside the form: an empty descriptor
 }
