@@ -54,7 +54,7 @@ struct Sources {
   std::string logo, transfer, site;
 };
 
-std::string read_plain(const std::string& path, std::string& out) {
+Problem read_plain(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return path + ": expected a readable file";
   std::ostringstream all;
@@ -71,7 +71,7 @@ std::string load(const BuildOptions& o, const std::string& name, Parse parse) {
   return {};
 }
 
-std::string check_help_links(const Sources& s) {
+Problem check_help_links(const Sources& s) {
   std::set<std::string> pages;
   for (const HelpPage& p : s.help) pages.insert(p.id);
   auto has = [&](std::string_view raw_id) {
@@ -112,7 +112,7 @@ std::string check_help_links(const Sources& s) {
   return {};
 }
 
-std::string check_demo_codes(const Sources& s) {
+Problem check_demo_codes(const Sources& s) {
   std::set<std::string> keys;
   for (const Record& r : s.codes) keys.insert(r.key.substr(0, 10));
   auto need = [&](char prefix, const std::vector<std::string>& codes, const char* what) -> std::string {
@@ -142,7 +142,7 @@ constexpr std::string_view kPrinterPortSettings =
     "# lpt2 device /dev/usb/lp0\n"
     "lpt3 file LPT3.PRN\n";
 
-std::string load_sources(const BuildOptions& o, Sources& s) {
+Problem load_sources(const BuildOptions& o, Sources& s) {
   std::string bad;
   if (!(bad = load(o, "messages.txt", [&](const Source& src) { return parse_messages(src, s.messages); })).empty()) return bad;
   if (!(bad = load(o, "help.txt", [&](const Source& src) { return parse_help(src, s.help); })).empty()) return bad;
@@ -237,7 +237,7 @@ std::string write_database_files(const std::string& db, const Sources& s, int co
 }
 
 // Writes every file into the current directory, a fresh one.
-std::string write_all(Sources& s) {
+Problem write_all(Sources& s) {
   const std::string db = std::string(kDemoDirectory) + "\\";
   if (!write_plain("UPPER.ALT", std::string_view(reinterpret_cast<const char*>(collating_file(s.collating).data()), 265)))
     return "write UPPER.ALT failed";
@@ -295,7 +295,7 @@ bool is_installation(const fs::path& dir) {
 // Replaces the files of the existing installation that come wholly from the sources, each by a
 // rename (so a user who has one open keeps the old one whole), adds files it lacks, and keeps the
 // rest. Parameter records of the replaced files are carried into the installation's BTPARMS.SYS.
-std::string update_installation(const fs::path& built, const fs::path& target) {
+Problem update_installation(const fs::path& built, const fs::path& target) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(built)) {
     const std::string name = entry.path().filename().string();
@@ -336,7 +336,7 @@ std::string update_installation(const fs::path& built, const fs::path& target) {
   return {};
 }
 
-std::string move_into_place(const fs::path& built, const fs::path& target, const BuildOptions& o) {
+Problem move_into_place(const fs::path& built, const fs::path& target, const BuildOptions& o) {
   std::error_code ec;
   if (!fs::exists(target)) {
     fs::rename(built, target, ec);
@@ -369,7 +369,7 @@ std::string move_into_place(const fs::path& built, const fs::path& target, const
 
 }  // namespace
 
-std::string build_installation(const BuildOptions& o) {
+Problem build_installation(const BuildOptions& o) {
   Sources s;
   if (std::string bad = load_sources(o, s); !bad.empty()) return bad;
   if (o.contacts >= 0) s.demo.count = o.contacts;
@@ -542,7 +542,9 @@ std::string dump_file(const std::string& path, std::string& error) {
     // Contact and company records read best through the dictionary beside them.
     std::vector<Record> dictionary;
     const fs::path dictionary_path = p.parent_path() / (name == "P1.DAT" ? "DDB.SYS" : "DCB.SYS");
-    if (fs::exists(dictionary_path)) read_any_record_file(dictionary_path.string(), dictionary);
+    // A dictionary that cannot be read leaves the records to the plain dump below.
+    if (fs::exists(dictionary_path) && !read_any_record_file(dictionary_path.string(), dictionary).empty())
+      dictionary.clear();
     for (const Record& d : dictionary)
       if (!d.key.empty() && d.key[0] == 'f') return dump_through_dictionary(records, d);
   }

@@ -35,7 +35,7 @@ struct BuildOptions {
 
 // Answers an empty text on success, else what went wrong (a source error names file and line).
 // The current directory is the same afterwards.
-std::string build_installation(const BuildOptions& options);
+[[nodiscard]] Problem build_installation(const BuildOptions& options);
 
 // Adds an empty contact database of that name to the installation at options.target, building
 // the installation first when there is none there. The new database is the demo database without

@@ -78,7 +78,7 @@ void finish_record(std::vector<std::uint8_t>& bytes) {
   bytes::set_record_length_word(bytes, static_cast<std::uint16_t>(bytes.size()));
 }
 
-std::string write_record_file(std::string_view path, const FileShape& shape, const std::vector<Record>& records) {
+Problem write_record_file(std::string_view path, const FileShape& shape, const std::vector<Record>& records) {
   std::size_t next = 0;
   return write_record_stream(
       path, shape,
@@ -89,7 +89,7 @@ std::string write_record_file(std::string_view path, const FileShape& shape, con
       true);
 }
 
-std::string write_record_stream(std::string_view path, const FileShape& shape, const RecordSource& source,
+Problem write_record_stream(std::string_view path, const FileShape& shape, const RecordSource& source,
                                 bool check_each_key) {
   std::int16_t status = store::create_file(path, shape.key_length, shape.maximum_length, shape.minimum_length);
   if (status != 0) return failure("create", path, status);
@@ -147,7 +147,7 @@ std::string write_record_stream(std::string_view path, const FileShape& shape, c
   return problem;
 }
 
-std::string read_record_file(std::string_view path, std::vector<Record>& out) {
+Problem read_record_file(std::string_view path, std::vector<Record>& out) {
   out.clear();
   int file = 0;
   std::int16_t status = store::open_file(file, path, recmgr::kOpenReadOnly);
@@ -177,7 +177,7 @@ std::string read_record_file(std::string_view path, std::vector<Record>& out) {
   return problem;
 }
 
-std::string read_any_record_file(std::string_view path, std::vector<Record>& out) {
+Problem read_any_record_file(std::string_view path, std::vector<Record>& out) {
   out.clear();
   recmgr::PositionBlock pos{};
   std::vector<std::uint8_t> key = store::path_key(path);

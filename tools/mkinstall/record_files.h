@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/mkinstall/source_text.h"
+
 namespace mkinstall {
 
 struct Record {
@@ -44,24 +46,24 @@ struct FileShape {
 
 // Creates the file at path (DOS style, relative to the current directory) and writes the records
 // in order. Answers an empty text or what failed ("write MENU.SYS key MAIN: status 5").
-std::string write_record_file(std::string_view path, const FileShape& shape, const std::vector<Record>& records);
+[[nodiscard]] Problem write_record_file(std::string_view path, const FileShape& shape, const std::vector<Record>& records);
 
 // The same for records made one by one: source sets its argument to the next record (which must
 // stay valid until the next call) and answers false when there are none left. Nothing holds more
 // than one record. Without check_each_key no key is read before its write, and a key given twice
 // is found by the record count at the end.
 using RecordSource = std::function<bool(const Record*&)>;
-std::string write_record_stream(std::string_view path, const FileShape& shape, const RecordSource& source,
+[[nodiscard]] Problem write_record_stream(std::string_view path, const FileShape& shape, const RecordSource& source,
                                 bool check_each_key);
 
 // Every record of a file in key 0 order, each cut to its own length word. Answers an empty text or
 // what failed.
-std::string read_record_file(std::string_view path, std::vector<Record>& out);
+[[nodiscard]] Problem read_record_file(std::string_view path, std::vector<Record>& out);
 
 // The same, read straight from the record manager: for any record file, whether or not a
 // BTPARMS.SYS registers it (a file copied from elsewhere, an order file). Answers an empty text,
 // "not a record file" for a file of another kind, or what failed.
-std::string read_any_record_file(std::string_view path, std::vector<Record>& out);
+[[nodiscard]] Problem read_any_record_file(std::string_view path, std::vector<Record>& out);
 
 // A record's bytes with its length word set to its size.
 void finish_record(std::vector<std::uint8_t>& bytes);

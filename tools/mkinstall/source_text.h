@@ -19,6 +19,15 @@
 
 namespace mkinstall {
 
+// Errors, one convention a kind of step:
+//  - a parser of a text source answers std::optional<SourceError>: the file, the line and what was
+//    expected there;
+//  - a step that builds, writes or reads files answers a Problem: what went wrong, in words that
+//    name the file, for the person running mkinstall; empty when all went well. Record statuses
+//    never leave a step as numbers alone: they become part of the words.
+// Both are [[nodiscard]] where they are answered: a dropped problem is a half-built installation.
+using Problem = std::string;
+
 struct SourceError {
   std::string file;
   int line = 0;  // 0 when the error is about the file as a whole

@@ -35,7 +35,7 @@ std::vector<Record> volume_save_records(std::string_view database, const std::ve
   return records;
 }
 
-std::string write_volume_save(std::string_view path, std::string_view database, const std::vector<Record>& volume,
+Problem write_volume_save(std::string_view path, std::string_view database, const std::vector<Record>& volume,
                               const std::vector<Record>& menus) {
   const std::vector<Record> records = volume_save_records(database, volume, menus);
   FileShape shape{static_cast<int>(vs::kKeyLength), 0, static_cast<int>(2 + vs::kKeyLength), {}};

@@ -20,7 +20,7 @@ std::vector<Record> volume_save_records(std::string_view database, const std::ve
                                         const std::vector<Record>& menus);
 
 // Writes them as the record file at path (DOS style). Answers an empty text or what failed.
-std::string write_volume_save(std::string_view path, std::string_view database, const std::vector<Record>& volume,
+[[nodiscard]] Problem write_volume_save(std::string_view path, std::string_view database, const std::vector<Record>& volume,
                               const std::vector<Record>& menus);
 
 }  // namespace mkinstall
