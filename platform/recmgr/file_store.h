@@ -141,7 +141,7 @@ class FileStore {
     kReadRec,
     kInsertRec,
     kUpdateRec,
-    kSetSum,
+    kNextPos,
     kDeleteRec,
     kReadCounts,
     kAddCount,
