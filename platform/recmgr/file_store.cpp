@@ -637,13 +637,9 @@ std::int16_t FileStore::check_row(std::uint32_t pos, bytes::ConstBytes row, sqli
   return api().column_int64(s, sum_column) == record_checksum(pos, row) ? std::int16_t{kOk} : std::int16_t{kIoError};
 }
 
-std::int16_t FileStore::check_entry(int key, const KeyBytes& k, bytes::ConstBytes row) {
-  const KeyLayout& layout = keys_[key];
-  extract_key(layout, row, check_orig_);
-  map_key(layout, collate(), check_orig_.view(), check_mapped_);
+std::int16_t FileStore::check_entry(int key, const KeyBytes& k, bytes::ConstBytes row) const {
   // An entry must carry the record's own key, and a record that its null key leaves out has none.
-  if (!(check_mapped_ == k) || key_is_null(layout, check_orig_.view())) return kIoError;
-  return kOk;
+  return record_has_key(keys_[key], collate(), row, k) ? std::int16_t{kOk} : std::int16_t{kIoError};
 }
 
 void FileStore::compute_keys(bytes::ConstBytes data, std::vector<KeyBytes>& orig,
