@@ -312,9 +312,10 @@ std::int16_t FileStore::global(Global which, sqlite3_stmt*& out) {
   if (global_[which] == nullptr) {
     static constexpr const char* kSql[kGlobalCount] = {
         "SELECT data, sum FROM rec WHERE pos = ?1",
-        "INSERT INTO rec(data) VALUES(?1)",
+        "INSERT INTO rec(pos, data, sum) VALUES(?1, ?2, ?3)",
         "UPDATE rec SET data = ?2, sum = ?3 WHERE pos = ?1",
-        "UPDATE rec SET sum = ?2 WHERE pos = ?1",
+        "SELECT max(ifnull((SELECT seq FROM sqlite_sequence WHERE name = 'rec'), 0),"
+        " ifnull((SELECT max(pos) FROM rec), 0)) + 1",
         "DELETE FROM rec WHERE pos = ?1",
         "SELECT id, n FROM counts",
         "UPDATE counts SET n = n + ?2 WHERE id = ?1",
@@ -636,13 +637,9 @@ std::int16_t FileStore::check_row(std::uint32_t pos, bytes::ConstBytes row, sqli
   return api().column_int64(s, sum_column) == record_checksum(pos, row) ? std::int16_t{kOk} : std::int16_t{kIoError};
 }
 
-std::int16_t FileStore::check_entry(int key, const KeyBytes& k, bytes::ConstBytes row) {
-  const KeyLayout& layout = keys_[key];
-  extract_key(layout, row, check_orig_);
-  map_key(layout, collate(), check_orig_.view(), check_mapped_);
+std::int16_t FileStore::check_entry(int key, const KeyBytes& k, bytes::ConstBytes row) const {
   // An entry must carry the record's own key, and a record that its null key leaves out has none.
-  if (!(check_mapped_ == k) || key_is_null(layout, check_orig_.view())) return kIoError;
-  return kOk;
+  return record_has_key(keys_[key], collate(), row, k) ? std::int16_t{kOk} : std::int16_t{kIoError};
 }
 
 void FileStore::compute_keys(bytes::ConstBytes data, std::vector<KeyBytes>& orig,
@@ -759,24 +756,25 @@ std::int16_t FileStore::insert(bytes::ConstBytes data, int cursor_key, KeyEntry&
   std::int16_t st;
   // Check every unique key first, so that a duplicate changes nothing at all.
   if ((st = refuse_taken_keys([](std::size_t) { return false; })) != kOk) return st;
-  if ((st = global(kInsertRec, s)) != kOk) return st;
+  // The position AUTOINCREMENT would give, taken beforehand so that the checksum, which covers it,
+  // goes in with the record.
+  if ((st = global(kNextPos, s)) != kOk) return st;
   std::uint32_t pos = 0;
   {
     Use use(s);
-    bind_data(s, 1, data);
     int rc = use.step();
-    if (rc != SQLITE_DONE) return db_status(db_, rc);
-    sqlite3_int64 rowid = api().last_insert_rowid(db_);
+    if (rc != SQLITE_ROW) return db_status(db_, rc);
+    const sqlite3_int64 next = api().column_int64(s, 0);
     // Positions are four bytes and never reused: a file that has used them all is full.
-    if (rowid <= 0 || rowid > std::numeric_limits<std::uint32_t>::max()) return kDiskFull;
-    pos = static_cast<std::uint32_t>(rowid);
+    if (next <= 0 || next > std::numeric_limits<std::uint32_t>::max()) return kDiskFull;
+    pos = static_cast<std::uint32_t>(next);
   }
-  // The checksum covers the position, which is known only now.
-  if ((st = global(kSetSum, s)) != kOk) return st;
+  if ((st = global(kInsertRec, s)) != kOk) return st;
   {
     Use use(s);
     api().bind_int64(s, 1, pos);
-    api().bind_int64(s, 2, record_checksum(pos, data));
+    bind_data(s, 2, data);
+    api().bind_int64(s, 3, record_checksum(pos, data));
     int rc = use.step();
     if (rc != SQLITE_DONE) return db_status(db_, rc);
   }

@@ -141,7 +141,7 @@ class FileStore {
     kReadRec,
     kInsertRec,
     kUpdateRec,
-    kSetSum,
+    kNextPos,
     kDeleteRec,
     kReadCounts,
     kAddCount,
@@ -185,7 +185,7 @@ class FileStore {
   // not matching the checksum in column sum_column of s (record_checksum.h).
   std::int16_t check_row(std::uint32_t pos, bytes::ConstBytes row, sqlite3_stmt* s, int sum_column) const;
   // kIoError when the entry k of key number key is not the key of the record row it leads to.
-  std::int16_t check_entry(int key, const KeyBytes& k, bytes::ConstBytes row);
+  std::int16_t check_entry(int key, const KeyBytes& k, bytes::ConstBytes row) const;
   // Gives a file made before records carried checksums the column for them (engine_notes.md).
   std::int16_t add_sum_column();
   std::int16_t add_entry(int key, const KeyBytes& k, std::uint32_t pos, std::int64_t& seq);
@@ -214,7 +214,6 @@ class FileStore {
   // Scratch for writes, kept to avoid allocating on every call.
   std::vector<KeyBytes> old_orig_, old_mapped_, new_orig_, new_mapped_;
   std::vector<bool> old_null_, new_null_;
-  KeyBytes check_orig_, check_mapped_;
   std::vector<std::int64_t> deltas_;  // [0] records, [1 + i] distinct values of key i
 
   struct ReadAheadBatch {

@@ -55,6 +55,33 @@ void map_key(const KeyLayout& key, const std::array<std::uint8_t, 256>* collate,
   out.size = static_cast<std::uint16_t>(at);
 }
 
+bool record_has_key(const KeyLayout& key, const std::array<std::uint8_t, 256>* collate, bytes::ConstBytes record,
+                    const KeyBytes& mapped) {
+  if (mapped.size != key.length) return false;
+  std::size_t at = 0;
+  bool null = key.null_key;
+  for (const SegmentLayout& seg : key.segments) {
+    if (seg.offset > record.size() || seg.length > record.size() - seg.offset) return false;
+    const std::uint8_t* r = record.data() + seg.offset;
+    const std::uint8_t* m = mapped.bytes.data() + at;
+    const bool through_table = seg.mapped && collate != nullptr;
+    if (!through_table && !seg.descending) {
+      if (std::memcmp(r, m, seg.length) != 0) return false;
+    } else {
+      for (std::size_t i = 0; i < seg.length; ++i) {
+        std::uint8_t b = through_table ? (*collate)[r[i]] : r[i];
+        if (seg.descending) b = static_cast<std::uint8_t>(255 - b);
+        if (b != m[i]) return false;
+      }
+    }
+    if (null) {
+      for (std::size_t i = 0; i < seg.length && null; ++i) null = r[i] == seg.null_value;
+    }
+    at += seg.length;
+  }
+  return !null;
+}
+
 bool key_is_null(const KeyLayout& key, bytes::ConstBytes original) {
   if (!key.null_key) return false;
   std::size_t at = 0;

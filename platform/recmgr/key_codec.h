@@ -62,6 +62,12 @@ void extract_key(const KeyLayout& key, bytes::ConstBytes record, KeyBytes& out);
 void map_key(const KeyLayout& key, const std::array<std::uint8_t, 256>* collate,
              bytes::ConstBytes original, KeyBytes& out);
 
+// True when mapped is the mapped key of record on key and the record is not left out of the key
+// as a null key: what a key entry must be of the record it leads to. Compares in place, without
+// extracting or mapping the key first (it runs on every record a keyed read returns).
+bool record_has_key(const KeyLayout& key, const std::array<std::uint8_t, 256>* collate, bytes::ConstBytes record,
+                    const KeyBytes& mapped);
+
 // True when key is a null key and original is its null value in every segment.
 bool key_is_null(const KeyLayout& key, bytes::ConstBytes original);
 

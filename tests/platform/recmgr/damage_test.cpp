@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/recmgr/key_codec.h"
 #include "recmgr_fixture.h"
 
 namespace {
@@ -142,6 +143,40 @@ TEST_F(DamageTest, AFileWithoutChecksumsOpensAndIsCheckedFromItsNextWrite) {
   EXPECT_EQ(f.get(kGetEqual, 0, "0002"), recmgr::kIoError);
   EXPECT_EQ(f.get(kGetEqual, 0, "0003"), 0);
   EXPECT_EQ(f.get(kGetEqual, 0, "0005"), 0);
+}
+
+// What a key entry must be of its record, on a key of a collated and a descending segment that
+// is a null key of blanks.
+TEST(RecordHasKeyTest, AnEntryMustBeTheMappedKeyOfARecordTheKeyIndexes) {
+  recmgr::detail::KeyLayout key;
+  key.segments = {{2, 2, true, false, ' '}, {0, 1, false, true, ' '}};
+  key.length = 3;
+  key.null_key = true;
+  const auto fold = upper_map();
+  auto mapped = [](std::string_view text) {
+    recmgr::detail::KeyBytes k;
+    for (char c : text) k.bytes[k.size++] = static_cast<std::uint8_t>(c);
+    return k;
+  };
+  auto bytes_of = [](std::string_view text) { return Buffer(text.begin(), text.end()); };
+  const std::string desc_x(1, static_cast<char>(255 - 'x'));
+  const std::string desc_blank(1, static_cast<char>(255 - ' '));
+  struct Case {
+    const char* what;
+    Buffer record;
+    recmgr::detail::KeyBytes k;
+    bool has;
+  } cases[] = {
+      {"its key", bytes_of("x-ab--"), mapped("AB" + desc_x), true},
+      {"another record's", bytes_of("x-ac--"), mapped("AB" + desc_x), false},
+      {"descending byte differs", bytes_of("y-ab--"), mapped("AB" + desc_x), false},
+      {"a record the null key leaves out", bytes_of("    --"), mapped("  " + desc_blank), false},
+      {"too short for the key", bytes_of("x-a"), mapped("A" + desc_x), false},
+      {"entry of the wrong length", bytes_of("x-ab--"), mapped("AB"), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(recmgr::detail::record_has_key(key, &fold, c.record, c.k), c.has) << c.what;
+  }
 }
 
 }  // namespace
