@@ -81,13 +81,14 @@ bool ContactScreen::open() {
 
   // The dictionary gives the merge its field boundaries; without one the fixed part's serve.
   int dictionary = 0;
-  auto dict = std::make_unique<screen::Dictionary>();
+  dictionary_ = std::make_unique<screen::Dictionary>();
   bool have_dictionary = false;
   if (store::open_file(dictionary, screen::dictionary_path(dir, false), recmgr::kOpenReadOnly) == 0) {
-    have_dictionary = screen::read_dictionary(dictionary, screen::dictionary_rec::kContactKey, *dict) == 0;
+    have_dictionary = screen::read_dictionary(dictionary, screen::dictionary_rec::kContactKey, *dictionary_) == 0;
     (void)store::close_file(dictionary);
   }
-  units_ = merge_units(have_dictionary ? dict.get() : nullptr);
+  if (!have_dictionary) dictionary_.reset();
+  units_ = merge_units(dictionary_.get());
 
   if (read_volume_form(volume_, volume_form::kPage1, db, pages_[0]) != 0) return false;
   // Pages 2 and 3 are optional: a database without them has page 1 alone.
