@@ -7,6 +7,7 @@
 #include "core/menus/menu_frames.h"
 #include "layouts/contact.h"
 #include "layouts/contact_controls.h"
+#include "layouts/list_layout.h"
 #include "layouts/volume_records.h"
 #include "records/contacts/contact_forms.h"
 #include "records/contacts/contact_preferences.h"
@@ -75,8 +76,8 @@ bool ContactScreen::open() {
     return false;
 
   const std::string& db = session_.database_name;
-  list_layout_ = read_control(volume_, list_layout_rec::kContactCode, db, 256);
-  list_heading_ = read_control(volume_, list_heading_rec::kContactCode, db, 256);
+  list_layout_ = read_control(volume_, reports::list_layout_rec::kContactCode, db, 256);
+  list_heading_ = read_control(volume_, reports::list_heading_rec::kContactCode, db, 256);
   territory_ = read_control(volume_, territory_rec::kCode, db, territory_rec::kFirstEntry + territory_rec::kTableSize);
 
   // The dictionary gives the merge its field boundaries; without one the fixed part's serve.

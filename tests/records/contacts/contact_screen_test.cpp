@@ -5,6 +5,7 @@
 
 #include "core/session/session_state.h"
 #include "layouts/contact_controls.h"
+#include "layouts/list_layout.h"
 #include "layouts/volume_records.h"
 #include "platform/terminal/cp437.h"
 #include "records/contacts/contact_save.h"
@@ -219,8 +220,8 @@ TEST_F(ContactScreenTest, OddRecordNumbersNeverBringItDown) {
 }
 
 TEST_F(ContactScreenTest, WithoutListLayoutOrHeadingTheScreenStillWorks) {
-  volume_delete(records::list_layout_rec::kContactCode);
-  volume_delete(records::list_heading_rec::kContactCode);
+  volume_delete(reports::list_layout_rec::kContactCode);
+  volume_delete(reports::list_heading_rec::kContactCode);
   volume_delete(records::territory_rec::kCode);
   type("3\r");
   std::string shown;
