@@ -1,20 +1,10 @@
-// The per-database control records of VOLUME.SYS that the contact screen reads: the numbering
-// record's counter, the list layout, the list heading and the territory table.
+// The per-database control records of VOLUME.SYS that the contact screen reads beside the
+// numbering record (volume_records.h) and the list layout and heading (list_layout.h): the
+// territory table and the entry forms.
 //
 // Each is keyed by its two-character code and the 10-character database name (volume_key in
 // volume_records.h). Offsets count from the record's length word.
 //
-//   "06" numbering record
-//     OFFSET  SIZE  DESCRIPTION
-//         14     4  the last number issued (32-bit)
-//         34     3  the record-number prefix (volume_records.h)
-//   "07" contact list layout / "37" company list layout, 8 columns from offset 30
-//         30    16  8 field offsets (16-bit)
-//         46    16  8 widths (16-bit)
-//         62    16  8 decimal counts (16-bit)
-//         78     8  8 field types (bytes)
-//   "10" contact list heading / "40" company list heading
-//         14    80  the heading line
 //   "41" territory table
 //         14  2400  100 entries of 24 bytes:
 //                     0  10  low postal code
@@ -32,27 +22,8 @@
 
 namespace records {
 
-namespace numbering_counter {
-inline constexpr std::size_t kLastNumber = 14;
-inline constexpr std::size_t kLength = 64;
-}  // namespace numbering_counter
-
-namespace list_layout_rec {
-inline constexpr std::string_view kContactCode = "07";
-inline constexpr std::string_view kCompanyCode = "37";
-inline constexpr int kColumns = 8;
-inline constexpr std::size_t kOffsets = 30;
-inline constexpr std::size_t kWidths = 46;
-inline constexpr std::size_t kDecimals = 62;
-inline constexpr std::size_t kTypes = 78;
-inline constexpr std::size_t kLength = 86;
-}  // namespace list_layout_rec
-
-namespace list_heading_rec {
-inline constexpr std::string_view kContactCode = "10";
-inline constexpr std::string_view kCompanyCode = "40";
-inline constexpr bytes::Field heading{14, 80};
-}  // namespace list_heading_rec
+// The length the numbering record is made with when it is missing (as mkinstall makes it).
+inline constexpr std::size_t kNumberingRecordLength = 64;
 
 namespace territory_rec {
 inline constexpr std::string_view kCode = "41";

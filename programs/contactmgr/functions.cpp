@@ -3,7 +3,9 @@
 
 #include "devices/printer_test.h"
 #include "records/codes/code_functions.h"
+#include "programs/contactmgr/contact_lookup.h"
 #include "records/contacts/contact_functions.h"
+#include "records/contacts/contact_screen.h"
 
 namespace contactmgr {
 
@@ -12,6 +14,7 @@ void register_functions(core::FunctionRegistry& registry) {
   devices::register_functions(registry);
   records::register_code_functions(registry);
   records::register_contact_functions(registry);
+  records::set_contact_finder(find_contact);
 }
 
 }  // namespace contactmgr

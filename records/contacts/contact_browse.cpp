@@ -13,7 +13,9 @@
 #include "records/contacts/record_number.h"
 #include "screen/output/messages.h"
 #include "screen/output/screen_context.h"
+#include "screen/output/dictionary.h"
 #include "store/check_io.h"
+#include "store/file_paths.h"
 #include "store/record_file.h"
 
 namespace records {
@@ -29,6 +31,7 @@ constexpr int kNoticeRow = 22;
 
 void ContactScreen::browse(bool forward) {
   const std::string from(bytes::raw_text(working_, c::number));
+  if (browse_by_finder(forward)) return;
   clear_record();
   std::string start = from;
   const bool from_nothing = start.find_first_not_of(' ') == std::string::npos;
@@ -60,16 +63,40 @@ void ContactScreen::browse(bool forward) {
   if (!from_nothing) bytes::set_text(working_, c::number, "");
 }
 
-void ContactScreen::find(bool repeat) {
+FindContext ContactScreen::find_context() {
+  FindContext context;
+  context.contacts_file = contacts_;
+  context.dictionary = dictionary_.get();
+  context.dictionary_file = screen::dictionary_path(session_.database_directory, false);
+  context.code_file = store::join_path(session_.database_directory, "P3.DAT");
+  context.list_layout = list_layout_;
+  context.list_heading = list_heading_;
+  context.may_see = [this](bytes::ConstBytes record) { return may_see(user_, bytes::raw_text(record, c::rep)); };
+  return context;
+}
+
+void ContactScreen::find(FindRequest request) {
   clear_record();
   ContactFinder& f = contact_finder();
   if (!f) {
     screen::message_box(kMsgNotAvailable);
     return;
   }
-  const FindResult result = f(contacts_, repeat);
+  const FindResult result = f(find_context(), request);
   if (result.kind == FindResult::Kind::show) begin_record(result.number);
   else if (result.kind == FindResult::Kind::new_contact) new_contact("");
+}
+
+// A browse by the criterion of the last find; false when there is none and the record numbers
+// are walked instead.
+bool ContactScreen::browse_by_finder(bool forward) {
+  ContactFinder& f = contact_finder();
+  if (!f) return false;
+  clear_record();
+  const FindResult result = f(find_context(), forward ? FindRequest::browse_forward : FindRequest::browse_backward);
+  if (result.kind == FindResult::Kind::no_criterion) return false;
+  if (result.kind == FindResult::Kind::show) begin_record(result.number);
+  return true;
 }
 
 }  // namespace records

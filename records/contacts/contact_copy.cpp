@@ -31,12 +31,12 @@ constexpr std::string_view kOrPressF3 = "or press <F3>";
 // Asks for the number; answers the key the entry ended with, the text in `typed`.
 terminal::Key ask_number(std::string& typed) {
   screen::SavedRegion area;
-  const terminal::Rect r = screen::window_area({kWindowRow, kWindowColumn, kWindowLines, kWindowWidth});
-  if (screen::save_region(r, area) != 0) {
+  const terminal::Rect inside{kWindowRow, kWindowColumn, kWindowLines, kWindowWidth};
+  if (screen::save_region(screen::window_area(inside), area) != 0) {
     screen::message_box(screen::kMsgNoMemory);
     return terminal::kEsc;
   }
-  screen::line_window({kWindowRow, kWindowColumn, kWindowLines, kWindowWidth}, "");
+  screen::line_window(inside, "");
   screen::Context& ui = screen::ui();
   const std::uint8_t attr = ui.colours.on_fill(ui.colours.normal);
   ui.cells->write_text(kWindowRow, kWindowColumn, kEnterANew, attr);

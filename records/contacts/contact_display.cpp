@@ -7,6 +7,7 @@
 #include "core/menus/menu_frames.h"
 #include "layouts/contact.h"
 #include "layouts/contact_controls.h"
+#include "layouts/list_layout.h"
 #include "layouts/volume_records.h"
 #include "records/contacts/contact_forms.h"
 #include "records/contacts/contact_preferences.h"
@@ -75,19 +76,20 @@ bool ContactScreen::open() {
     return false;
 
   const std::string& db = session_.database_name;
-  list_layout_ = read_control(volume_, list_layout_rec::kContactCode, db, 256);
-  list_heading_ = read_control(volume_, list_heading_rec::kContactCode, db, 256);
+  list_layout_ = read_control(volume_, reports::list_layout_rec::kContactCode, db, 256);
+  list_heading_ = read_control(volume_, reports::list_heading_rec::kContactCode, db, 256);
   territory_ = read_control(volume_, territory_rec::kCode, db, territory_rec::kFirstEntry + territory_rec::kTableSize);
 
   // The dictionary gives the merge its field boundaries; without one the fixed part's serve.
   int dictionary = 0;
-  auto dict = std::make_unique<screen::Dictionary>();
+  dictionary_ = std::make_unique<screen::Dictionary>();
   bool have_dictionary = false;
   if (store::open_file(dictionary, screen::dictionary_path(dir, false), recmgr::kOpenReadOnly) == 0) {
-    have_dictionary = screen::read_dictionary(dictionary, screen::dictionary_rec::kContactKey, *dict) == 0;
+    have_dictionary = screen::read_dictionary(dictionary, screen::dictionary_rec::kContactKey, *dictionary_) == 0;
     (void)store::close_file(dictionary);
   }
-  units_ = merge_units(have_dictionary ? dict.get() : nullptr);
+  if (!have_dictionary) dictionary_.reset();
+  units_ = merge_units(dictionary_.get());
 
   if (read_volume_form(volume_, volume_form::kPage1, db, pages_[0]) != 0) return false;
   // Pages 2 and 3 are optional: a database without them has page 1 alone.

@@ -217,11 +217,11 @@ void ContactScreen::record_loop(int first_field) {
         current = 1;
         break;
       case terminal::kF7:
-        if (save(true)) find(false);
+        if (save(true)) find(FindRequest::find);
         current = 1;
         break;
       case kAltF7:
-        if (save(true)) find(true);
+        if (save(true)) find(FindRequest::repeat_list);
         current = 1;
         break;
       case terminal::kF8:
@@ -263,10 +263,10 @@ void ContactScreen::run() {
         new_contact(typed);
         break;
       case terminal::kF7:
-        find(false);
+        find(FindRequest::find);
         break;
       case kAltF7:
-        find(true);
+        find(FindRequest::repeat_list);
         break;
       case terminal::kPgDn:
       case terminal::kPgUp:

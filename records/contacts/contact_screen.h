@@ -6,28 +6,48 @@
 // F10 saves it and clears the screen, Esc clears it without saving, and Esc on the empty screen
 // leaves. The states, keys and sub-screens are described in contact_screen_state.h.
 //
-// The finding of records by lookup criteria is reached through a seam (set_contact_finder): until
-// a finder is installed, F7 and Alt-F7 say that the function is not available, and browsing walks
-// the record numbers.
+// Finding by lookup criteria is reached through a seam (set_contact_finder), which contactmgr fills
+// with the lookup dialog. Without a finder F7 and Alt-F7 say that the function is not available;
+// PgDn and PgUp walk the record numbers until a find has given them a browse criterion.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "core/session/session_state.h"
+#include "platform/bytes/record_bytes.h"
+#include "screen/output/dictionary.h"
 
 namespace records {
 
 // Runs the screen until the user leaves it.
 void contact_screen(core::SessionState& session);
 
-// What a finder answers: a record number to show, a new contact to start, or nothing.
+// What the screen hands a finder: its open contact file and what it read when it opened.
+struct FindContext {
+  int contacts_file = 0;
+  const screen::Dictionary* dictionary = nullptr;  // nullptr: the database has none
+  std::string dictionary_file;                     // DDB.SYS of the database
+  std::string code_file;                           // P3.DAT of the database
+  bytes::ConstBytes list_layout, list_heading;     // VOLUME.SYS "07" and "10"; empty when missing
+  std::function<bool(bytes::ConstBytes record)> may_see;
+};
+
+enum class FindRequest {
+  find,             // F7: the lookup dialog, then its list or browse
+  repeat_list,      // Alt-F7: the list of the last find, without the dialog
+  browse_forward,   // PgDn
+  browse_backward,  // PgUp
+};
+
+// What a finder answers: a record number to show (its record may be locked for this user
+// already), a new contact to start, nothing, or - for a browse before any find has set a browse
+// criterion - that the screen browses by record number itself.
 struct FindResult {
-  enum class Kind { nothing, show, new_contact } kind = Kind::nothing;
+  enum class Kind { nothing, show, new_contact, no_criterion } kind = Kind::nothing;
   std::string number;
 };
-// repeat: Alt-F7, the list of the last find without the dialog.
-using ContactFinder = std::function<FindResult(int contacts_file, bool repeat)>;
+using ContactFinder = std::function<FindResult(const FindContext& context, FindRequest request)>;
 void set_contact_finder(ContactFinder finder);
 
 }  // namespace records

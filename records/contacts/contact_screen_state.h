@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -90,7 +91,9 @@ class ContactScreen {
   void copy_contact();
   // contact_browse.cpp
   void browse(bool forward);
-  void find(bool repeat);
+  void find(FindRequest request);
+  FindContext find_context();
+  bool browse_by_finder(bool forward);
   // more_functions.cpp
   void more_functions();
   void preferences();
@@ -107,6 +110,7 @@ class ContactScreen {
   std::string remembered_company_;
   std::vector<std::uint8_t> remembered_names_;
   MergeUnits units_;
+  std::unique_ptr<screen::Dictionary> dictionary_;
   bool shown_ = false;
   bool is_new_ = false;
   bool free_form_ = false;

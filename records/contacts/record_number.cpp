@@ -85,18 +85,18 @@ std::int16_t issue_record_number(const NumberingFiles& files, std::string_view t
     return status;
   }
   std::size_t length = bytes::record_length_word(numbering);
-  if (fresh || length < numbering_counter::kLength || length > numbering.size()) {
+  if (fresh || length < kNumberingRecordLength || length > numbering.size()) {
     // A missing or short numbering record is made whole, its other bytes kept.
     if (fresh) {
       numbering.fill(0);
       bytes::set_text(numbering, {2, key.size()}, key);
       bytes::set_text(numbering, core::numbering_rec::record_number_prefix, "");
     }
-    length = std::max<std::size_t>(numbering_counter::kLength, std::min(length, numbering.size()));
+    length = std::max<std::size_t>(kNumberingRecordLength, std::min(length, numbering.size()));
     bytes::put_u16(numbering, 0, static_cast<std::uint16_t>(length));
   }
 
-  std::uint32_t counter = bytes::get_u32(numbering, numbering_counter::kLastNumber);
+  std::uint32_t counter = bytes::get_u32(numbering, core::numbering_rec::last_number.offset);
   for (;;) {
     if (counter >= kMaxCounter) counter = 0;
     ++counter;
@@ -114,7 +114,7 @@ std::int16_t issue_record_number(const NumberingFiles& files, std::string_view t
       return status;
     }
   }
-  bytes::put_u32(numbering, numbering_counter::kLastNumber, counter);
+  bytes::put_u32(numbering, core::numbering_rec::last_number.offset, counter);
   status = store::write_record(files.volume_file, key, std::span<const std::uint8_t>(numbering.data(), length));
   std::int16_t unlocked = store::unlock_record(files.volume_file, key);
   if (store::check_io("write", files.volume_file, status) != 0) return status;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The contact screen in a real terminal, on a network installation with its users: a contact
 # added with an issued number (its salutation built and its territory's rep set), saved, found
-# again by its number and changed; a second workstation meanwhile finds the record in use; the
+# again through the lookup dialog and its list, and changed; a second workstation meanwhile finds the record in use; the
 # contact copied to a new number, and the copy deleted.
 #
 #   contacts_test.sh STARTER TRANSFER CONTACTMGR MKINSTALL
@@ -46,8 +46,14 @@ e2e_keys F10
 e2e_wait_for "Contacts on file:      201"
 e2e_wait_for "Record No: __________"
 
-# Found again by its number and changed.
-e2e_type "201"; e2e_keys Enter
+# Found again with F7 by its last name (the fourth lookup key), chosen from the list, and changed.
+e2e_keys F7
+e2e_wait_for "Lookup Key"
+e2e_keys Down Down Down Enter
+e2e_type "Hale"
+e2e_keys F7
+e2e_wait_for "A        201 Wrenfield Mills"
+e2e_type "a"
 e2e_wait_for "Company:   Wrenfield Mills"
 e2e_keys Enter Enter Enter Enter
 e2e_type "Lowmoor"; e2e_keys Enter

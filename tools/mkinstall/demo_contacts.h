@@ -22,21 +22,31 @@
 #include <string>
 #include <vector>
 
+#include "layouts/contact.h"
 #include "tools/mkinstall/record_files.h"
 #include "tools/mkinstall/source_text.h"
 
 namespace mkinstall {
 
+// The places of the contact layout (layouts/contact.h) the generator fills.
 namespace contact_rec {
-inline constexpr std::size_t kNumber = 2, kCompany = 12, kAddress = 42, kAddressWidth = 30, kCity = 132, kState = 152;
-inline constexpr std::size_t kPostalCode = 154, kPhone = 164, kExtension = 184, kCallType = 188, kPrefix = 189;
-inline constexpr std::size_t kFirstName = 199, kInitial = 214, kLastName = 215, kSalutation = 235, kTitle = 265;
-inline constexpr std::size_t kEarliest = 295, kLatest = 303, kLatestCode = 311, kFollowUp = 314, kRep = 325;
-inline constexpr std::size_t kChanged = 343, kCountry = 363, kFax = 373, kFaxCallType = 393;
-// The demo dictionary's own fields.
-inline constexpr std::size_t kIndustry = 406, kSource = 416, kAnnualSales = 422, kEmployees = 430, kRemarks = 432;
+namespace c = records::contact_rec;
+inline constexpr std::size_t kNumber = c::number.offset, kCompany = c::company.offset, kAddress = c::address_1.offset,
+                             kAddressWidth = c::address_1.width, kCity = c::city.offset, kState = c::state.offset;
+inline constexpr std::size_t kPostalCode = c::postal_code.offset, kPhone = c::telephone.offset,
+                             kExtension = c::extension.offset, kCallType = c::call_type.offset, kPrefix = c::prefix.offset;
+inline constexpr std::size_t kFirstName = c::first_name.offset, kInitial = c::initial.offset,
+                             kLastName = c::last_name.offset, kSalutation = c::salutation.offset, kTitle = c::title.offset;
+inline constexpr std::size_t kEarliest = c::first_activity.offset, kLatest = c::last_activity.offset,
+                             kLatestCode = c::last_activity_code.offset, kFollowUp = c::follow_up_date.offset,
+                             kRep = c::rep.offset;
+inline constexpr std::size_t kChanged = c::changed_on.offset, kCountry = c::country.offset, kFax = c::fax.offset,
+                             kFaxCallType = c::fax_call_type.offset;
+// The demo dictionary's own fields, after the fixed part.
+inline constexpr std::size_t kIndustry = c::kFixedLength, kSource = 416, kAnnualSales = 422, kEmployees = 430,
+                             kRemarks = 432;
 inline constexpr std::size_t kLength = 472;
-inline constexpr std::size_t kMaximum = 5290;
+inline constexpr std::size_t kMaximum = c::kMaxLength;
 }  // namespace contact_rec
 
 namespace activity_rec {

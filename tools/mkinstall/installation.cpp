@@ -508,7 +508,8 @@ std::string add_database(const BuildOptions& o, std::string_view text) {
   if (bad.empty()) bad = write_database_files(name + "\\", s, 0);
   if (bad.empty()) bad = add_records("MENU.SYS", menu_records(menus, {}));
   if (bad.empty()) bad = add_records("VOLUME.SYS", volume);
-  store::close_all_files();
+  if (const std::int16_t closed = store::close_all_files(); bad.empty() && closed != 0)
+    bad = "close the files of " + target.string() + ": status " + std::to_string(closed);
   if (!bad.empty() && bad.find("nothing was changed") == std::string::npos) fs::remove_all(name, ec);
   return bad;
 }

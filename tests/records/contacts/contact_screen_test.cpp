@@ -5,6 +5,7 @@
 
 #include "core/session/session_state.h"
 #include "layouts/contact_controls.h"
+#include "layouts/list_layout.h"
 #include "layouts/volume_records.h"
 #include "platform/terminal/cp437.h"
 #include "records/contacts/contact_save.h"
@@ -175,6 +176,24 @@ TEST_F(ContactScreenTest, CopyKeepsTheAddressUnderANewNumberAndDeleteRemovesIt) 
   EXPECT_TRUE(read_contact("777").empty());
 }
 
+TEST_F(ContactScreenTest, AutomaticNumbersOnlyCopyWithoutAskingAndATypedPrefixLeadsTheNewNumber) {
+  session_.database_switches[2] = 1;  // automatic record numbers only
+  type("3\r");
+  keys({terminal::kF6});
+  std::string copied;
+  snap(copied, 4, 4);
+  keys({terminal::kEsc});  // the copy is left unsaved
+  type("ab");
+  keys({terminal::kF3});
+  std::string prefixed;
+  snap(prefixed, 4, 4);
+  keys({terminal::kEsc, terminal::kEsc});
+  run();
+  EXPECT_NE(copied.find("Record No:        201"), std::string::npos) << copied;
+  EXPECT_NE(prefixed.find("Record No: ab     202"), std::string::npos) << prefixed;
+  EXPECT_TRUE(read_contact("201").empty());
+}
+
 TEST_F(ContactScreenTest, ACopyOntoTheNumberOfAnotherContactIsRefused) {
   const auto other = read_contact("77");
   ASSERT_FALSE(other.empty());
@@ -219,8 +238,8 @@ TEST_F(ContactScreenTest, OddRecordNumbersNeverBringItDown) {
 }
 
 TEST_F(ContactScreenTest, WithoutListLayoutOrHeadingTheScreenStillWorks) {
-  volume_delete(records::list_layout_rec::kContactCode);
-  volume_delete(records::list_heading_rec::kContactCode);
+  volume_delete(reports::list_layout_rec::kContactCode);
+  volume_delete(reports::list_heading_rec::kContactCode);
   volume_delete(records::territory_rec::kCode);
   type("3\r");
   std::string shown;
