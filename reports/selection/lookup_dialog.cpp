@@ -162,6 +162,18 @@ class Dialog {
       c.cells->write_text(kFirstKeyRow + static_cast<int>(i), kNameColumn,
                           bytes::padded(context_.keys[i].field.name, kNameWidth), c.colours.on_fill(c.colours.normal));
     label_value_keys();
+    draw_current();
+  }
+
+  // The current key's test and value, as they stand when the dialog opens or the key changes.
+  void draw_current() {
+    screen::Context& c = screen::ui();
+    const std::uint8_t attr = c.colours.on_fill(c.colours.highlight);
+    c.cells->write_text(row(), kTestColumn, test_, attr);
+    const screen::FieldDefinition& f = key().field;
+    const std::size_t shown = std::min<std::size_t>(value_.size(), static_cast<std::size_t>(kValueRoom));
+    c.cells->write_text(row(), kValueColumn,
+                        bytes::trimmed(value_display(f.type, std::max(1, f.length), f.decimals, value_, shown)), attr);
   }
 
   // F5 names today's date on a date key; F7 names the list on a coded one.

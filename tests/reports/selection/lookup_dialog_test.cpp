@@ -64,6 +64,18 @@ TEST_F(LookupDialogTest, KeysTestAndValueOnTheForm) {
   EXPECT_EQ(slots_.browse.value, "");  // the browse slot is left alone
 }
 
+TEST_F(LookupDialogTest, TheLastCriterionIsShownAgainOnTheNextFind) {
+  kit_->keys.push({terminal::kDown, terminal::kDown, terminal::kDown});
+  kit_->keys.push_text("GTash");
+  kit_->keys.push(terminal::kPgDn);
+  ASSERT_EQ(run(), terminal::kPgDn);
+  std::string shown;
+  kit_->keys.push_action([&] { shown = kit_->row(10); });
+  kit_->keys.push(terminal::kEsc);
+  EXPECT_EQ(run(), terminal::kEsc);
+  EXPECT_EQ(shown, "   Last Name         GT   ash");
+}
+
 TEST_F(LookupDialogTest, MovingBetweenKeysWrapsAndResetsTheTestAndValue) {
   // Up from the first key is the last; a value typed there is dropped by Down.
   kit_->keys.push(terminal::kUp);
