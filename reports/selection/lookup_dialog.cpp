@@ -14,6 +14,7 @@
 #include "layouts/dictionary_layout.h"
 #include "platform/bytes/text.h"
 #include "platform/recmgr/recmgr.h"
+#include "records/contacts/record_number.h"
 #include "reports/selection/control_form.h"
 #include "reports/selection/selection_entry.h"
 #include "reports/selection/selection_text.h"
@@ -372,6 +373,9 @@ class Dialog {
     working_.key_number = key().key_number;
     working_.key_test = key_test_number(parse_test(test_).value_or(Test::pm)).value_or(0);
     working_.value.assign(reinterpret_cast<const char*>(value_.data()), value_.size());
+    // A record number is looked up in its key form: prefix on the left, counter on the right.
+    if (key().key_number == 0 && !bytes::blank_or_nul(working_.value))
+      working_.value = records::normalise_record_number(working_.value);
     prepare_start_key(working_, key().width());
     if (k == terminal::kF7) {
       slots_.list = working_;

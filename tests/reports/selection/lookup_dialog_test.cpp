@@ -101,6 +101,24 @@ TEST_F(LookupDialogTest, TheRememberedKeyIsOfferedFirst) {
   EXPECT_EQ(slots_.list.value, "02115     ");  // EQ keeps the key's width
 }
 
+TEST_F(LookupDialogTest, ARecordNumberIsLookedUpInItsKeyForm) {
+  kit_->keys.push_text("EQ");
+  kit_->keys.push_text("107");
+  kit_->keys.push(terminal::kF7);
+  EXPECT_EQ(run(), terminal::kF7);
+  EXPECT_EQ(slots_.list.key_number, 0);
+  EXPECT_EQ(slots_.list.value, "       107");
+  // PM on the number, in a dialog of its own, browses to it.
+  slots_ = reports::LookupSlots{};
+  kit_->keys.push_text("PM");
+  kit_->keys.push_text("107");
+  kit_->keys.push(terminal::kPgDn);
+  EXPECT_EQ(run(), terminal::kPgDn);
+  std::vector<std::uint8_t> rec(selection_test::kContactBuffer, 0);
+  ASSERT_EQ(reports::browse_step(context_, slots_.browse, true, rec), reports::LookupResult::found);
+  EXPECT_EQ(std::string(bytes::text(rec, selection_test::kRecordNumber)), "       107");
+}
+
 TEST_F(LookupDialogTest, ATestOutsideTheListIsEnteredAgain) {
   slots_.remembered_key = kLastNameKey;
   kit_->keys.push_text("XX");  // not one of the tests: refused
