@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/bytes/text.h"
 #include "reports/selection/lookup_scan.h"
 #include "screen/output/messages.h"
 #include "store/check_io.h"
@@ -62,7 +63,7 @@ LookupResult next_match(const LookupContext& context, LookupCriterion& criterion
       const std::string number = record_number(context, record);
       const std::int16_t locked = store::lock_record(file, number);
       if (locked == 84) {
-        screen::message_box(kMsgHeldByAnother, {number.substr(0, number.find_last_not_of(' ') + 1)});
+        screen::message_box(kMsgHeldByAnother, {bytes::trimmed(bytes::without_leading_blanks(number))});
         pass = false;
       } else if (locked != 0) {
         store::check_io("lock", file, locked);

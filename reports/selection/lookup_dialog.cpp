@@ -14,6 +14,7 @@
 #include "layouts/dictionary_layout.h"
 #include "platform/bytes/text.h"
 #include "platform/recmgr/recmgr.h"
+#include "records/contacts/record_number.h"
 #include "reports/selection/control_form.h"
 #include "reports/selection/selection_entry.h"
 #include "reports/selection/selection_text.h"
@@ -44,16 +45,10 @@ constexpr int kSecondValueRow = 11;
 constexpr int kSecondColumn = 24;
 constexpr int kSecondNameColumn = 30;
 constexpr int kSecondNumberDigits = 3;
-constexpr char kInvalidField[] = "Invalid Field #";
 
 constexpr char kTodaysDate[] = "Today's Date";
 
 bool is_date(int type) { return type == static_cast<int>(FieldType::date); }
-bool is_number_type(int type) {
-  return type == static_cast<int>(FieldType::integer) || type == static_cast<int>(FieldType::tiny_integer) ||
-         type == static_cast<int>(FieldType::numeric) || type == static_cast<int>(FieldType::dollar) ||
-         type == static_cast<int>(FieldType::percent);
-}
 
 // The entry of a value of the field's type, at most `room` characters shown and `widest` stored.
 screen::FieldSpec value_spec(const screen::FieldDefinition& field, std::string_view help, int row, int column,
@@ -64,7 +59,7 @@ screen::FieldSpec value_spec(const screen::FieldDefinition& field, std::string_v
   spec.row = row;
   spec.column = column;
   spec.type = field.type;
-  if (is_number_type(field.type)) {
+  if (numeric_type(field.type)) {
     spec.length = std::max(1, field.length);
     spec.width = field.type == static_cast<int>(FieldType::numeric) ? field.decimals : 2;
     if (field.type == static_cast<int>(FieldType::integer) || field.type == static_cast<int>(FieldType::tiny_integer))
@@ -92,7 +87,7 @@ screen::FieldSpec value_spec(const screen::FieldDefinition& field, std::string_v
 
 // The bytes a value of the field takes in the dialog's buffers.
 std::size_t value_size(const screen::FieldDefinition& field, std::size_t widest) {
-  if (is_number_type(field.type) && field.type != static_cast<int>(FieldType::integer) &&
+  if (numeric_type(field.type) && field.type != static_cast<int>(FieldType::integer) &&
       field.type != static_cast<int>(FieldType::tiny_integer))
     return 8;
   return std::min<std::size_t>(static_cast<std::size_t>(std::max(1, screen::field_storage_size(field.type, field.length))),
@@ -145,7 +140,7 @@ class Dialog {
 
   void reset_value(bool keep) {
     const std::size_t size = value_size(key().field, kLookupValueWidth);
-    value_.assign(size, is_number_type(key().field.type) ? 0 : ' ');
+    value_.assign(size, numeric_type(key().field.type) ? 0 : ' ');
     if (keep) {
       std::copy_n(working_.value.begin(), std::min(size, working_.value.size()), value_.begin());
       test_ = test_letters(test_of_key_number(working_.key_test).value_or(Test::pm));
@@ -162,6 +157,18 @@ class Dialog {
       c.cells->write_text(kFirstKeyRow + static_cast<int>(i), kNameColumn,
                           bytes::padded(context_.keys[i].field.name, kNameWidth), c.colours.on_fill(c.colours.normal));
     label_value_keys();
+    draw_current();
+  }
+
+  // The current key's test and value, as they stand when the dialog opens or the key changes.
+  void draw_current() {
+    screen::Context& c = screen::ui();
+    const std::uint8_t attr = c.colours.on_fill(c.colours.highlight);
+    c.cells->write_text(row(), kTestColumn, test_, attr);
+    const screen::FieldDefinition& f = key().field;
+    const std::size_t shown = std::min<std::size_t>(value_.size(), static_cast<std::size_t>(kValueRoom));
+    c.cells->write_text(row(), kValueColumn,
+                        bytes::trimmed(value_display(f.type, std::max(1, f.length), f.decimals, value_, shown)), attr);
   }
 
   // F5 names today's date on a date key; F7 names the list on a coded one.
@@ -249,9 +256,9 @@ class Dialog {
                         c.colours.on_fill(c.colours.normal));
     c.cells->write_text(kSecondTestRow, kSecondColumn, second_letters(), value_attr);
     // Numbers are held as a double whatever the field stores.
-    const int type = is_number_type(f.type) ? static_cast<int>(FieldType::numeric) : f.type;
+    const int type = numeric_type(f.type) ? static_cast<int>(FieldType::numeric) : f.type;
     const int decimals = f.type == static_cast<int>(FieldType::numeric) ? f.decimals
-                         : is_number_type(f.type) && f.type != static_cast<int>(FieldType::integer) &&
+                         : numeric_type(f.type) && f.type != static_cast<int>(FieldType::integer) &&
                                  f.type != static_cast<int>(FieldType::tiny_integer)
                              ? 2
                              : 0;
@@ -294,7 +301,7 @@ class Dialog {
     const screen::FieldDefinition f = context_.dictionary->field(number - 21);
     screen::Context& c = screen::ui();
     if (number < 21 || !f.valid()) {
-      c.cells->write_text(kSecondFieldRow, kSecondNameColumn, kInvalidField, c.colours.on_fill(c.colours.message));
+      c.cells->write_text(kSecondFieldRow, kSecondNameColumn, kInvalidFieldText, c.colours.on_fill(c.colours.message));
       (void)c.keys->read_key();
       return terminal::kNoKey;
     }
@@ -310,7 +317,7 @@ class Dialog {
     working_.second_decimals = f.decimals;
     working_.second_offset = f.value_offset;
     working_.second_test = letter_sum(default_test(f.type));
-    if (!is_number_type(f.type)) working_.second_value.fill(' ');
+    if (!numeric_type(f.type)) working_.second_value.fill(' ');
     draw_second();
     return k;
   }
@@ -360,6 +367,9 @@ class Dialog {
     working_.key_number = key().key_number;
     working_.key_test = key_test_number(parse_test(test_).value_or(Test::pm)).value_or(0);
     working_.value.assign(reinterpret_cast<const char*>(value_.data()), value_.size());
+    // A record number is looked up in its key form: prefix on the left, counter on the right.
+    if (key().key_number == 0 && !bytes::blank_or_nul(working_.value))
+      working_.value = records::normalise_record_number(working_.value);
     prepare_start_key(working_, key().width());
     if (k == terminal::kF7) {
       slots_.list = working_;

@@ -15,7 +15,7 @@
 //     clears the value;
 //   - the test is one of "/PM/NE/GT/LT/GE/LE/EQ/NF/SF/" (F7 lists the "Tests" of CODES.SYS); the
 //     value is entered by the key field's type, F5 giving today's date on a date key; F1 shows help
-//     "FL-034" (test) or "FL-035" (value);
+//     "FL-034" (test) or "FL-035" (value); a record number (key 0) is put into its key form;
 //   - F3 switches to the second condition and back; F2 there clears it; a second condition on the
 //     key being edited is refused with message 538;
 //   - Esc and F10 cancel; F9 asks message 127 ("F" browses forward, anything else lists); PgDn,

@@ -143,7 +143,7 @@ LookupResult show_list(const LookupContext& context, const LookupCriterion& crit
         if (store::network_mode()) {
           const std::int16_t locked = store::lock_record(context.file_number, number);
           if (locked == 84) {
-            screen::message_box(kMsgHeldByAnother, {number.substr(0, number.find_last_not_of(' ') + 1)});
+            screen::message_box(kMsgHeldByAnother, {bytes::trimmed(bytes::without_leading_blanks(number))});
             continue;
           }
           if (locked != 0) {

@@ -42,7 +42,6 @@ inline constexpr int kFieldColumn = 9;
 inline constexpr int kNameColumn = 13;
 inline constexpr int kCriterionTestColumn = 29;
 inline constexpr int kCriterionValueColumn = 35;
-inline constexpr char kInvalidFieldText[] = "Invalid Field #";
 
 struct SelectionEditorContext {
   const screen::Dictionary* dictionary = nullptr;  // the contact dictionary (fields from 21)

@@ -12,6 +12,9 @@
 
 namespace reports {
 
+// What a field number that cannot be selected shows in place of the field's name.
+inline constexpr char kInvalidFieldText[] = "Invalid Field #";
+
 // The test field at (row, column) with its help identifier.
 screen::FieldSpec test_field_spec(int row, int column);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "layouts/dictionary_layout.h"
+#include "platform/bytes/text.h"
 #include "platform/recmgr/recmgr.h"
 #include "reports/selection/lookup_dialog.h"
 #include "reports/selection/test_codes.h"

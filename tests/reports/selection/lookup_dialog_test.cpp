@@ -64,6 +64,18 @@ TEST_F(LookupDialogTest, KeysTestAndValueOnTheForm) {
   EXPECT_EQ(slots_.browse.value, "");  // the browse slot is left alone
 }
 
+TEST_F(LookupDialogTest, TheLastCriterionIsShownAgainOnTheNextFind) {
+  kit_->keys.push({terminal::kDown, terminal::kDown, terminal::kDown});
+  kit_->keys.push_text("GTash");
+  kit_->keys.push(terminal::kPgDn);
+  ASSERT_EQ(run(), terminal::kPgDn);
+  std::string shown;
+  kit_->keys.push_action([&] { shown = kit_->row(10); });
+  kit_->keys.push(terminal::kEsc);
+  EXPECT_EQ(run(), terminal::kEsc);
+  EXPECT_EQ(shown, "   Last Name         GT   ash");
+}
+
 TEST_F(LookupDialogTest, MovingBetweenKeysWrapsAndResetsTheTestAndValue) {
   // Up from the first key is the last; a value typed there is dropped by Down.
   kit_->keys.push(terminal::kUp);
@@ -87,6 +99,24 @@ TEST_F(LookupDialogTest, TheRememberedKeyIsOfferedFirst) {
   EXPECT_EQ(slots_.list.key_number, 2);
   EXPECT_EQ(slots_.list.key_test, 6);
   EXPECT_EQ(slots_.list.value, "02115     ");  // EQ keeps the key's width
+}
+
+TEST_F(LookupDialogTest, ARecordNumberIsLookedUpInItsKeyForm) {
+  kit_->keys.push_text("EQ");
+  kit_->keys.push_text("107");
+  kit_->keys.push(terminal::kF7);
+  EXPECT_EQ(run(), terminal::kF7);
+  EXPECT_EQ(slots_.list.key_number, 0);
+  EXPECT_EQ(slots_.list.value, "       107");
+  // PM on the number, in a dialog of its own, browses to it.
+  slots_ = reports::LookupSlots{};
+  kit_->keys.push_text("PM");
+  kit_->keys.push_text("107");
+  kit_->keys.push(terminal::kPgDn);
+  EXPECT_EQ(run(), terminal::kPgDn);
+  std::vector<std::uint8_t> rec(selection_test::kContactBuffer, 0);
+  ASSERT_EQ(reports::browse_step(context_, slots_.browse, true, rec), reports::LookupResult::found);
+  EXPECT_EQ(std::string(bytes::text(rec, selection_test::kRecordNumber)), "       107");
 }
 
 TEST_F(LookupDialogTest, ATestOutsideTheListIsEnteredAgain) {

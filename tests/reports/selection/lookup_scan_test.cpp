@@ -4,7 +4,11 @@
 
 #include <set>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "demo_database_fixture.h"
+#include "reports/selection/contact_finder.h"
 #include "reports/selection/test_codes.h"
 
 namespace {
@@ -106,22 +110,66 @@ TEST_F(LookupScanTest, ASecondConditionSkipsWhatFailsIt) {
   EXPECT_EQ(found.size(), boston.size());
 }
 
-TEST_F(LookupScanTest, BrowsingBackwardsFromTheValue) {
-  const Numbers forward = browse_all(criterion(kLastNameKey, Op::le, "Dunmore", 20));
-  // Backwards from the end of the names before "Dunmore": LE still holds, so the walk goes to
-  // the first name.
-  reports::LookupCriterion back = criterion(kLastNameKey, Op::le, "Dunmore", 20);
-  back.start_key.fill(0);
-  const std::string start = "DUNMORE             ";
-  std::copy(start.begin(), start.end(), back.start_key.begin());
+TEST_F(LookupScanTest, BrowsingBackwardsWalksTheKeyTheOtherWay) {
+  // PgUp from past the last name: every contact, in the reverse of the forward order.
+  const Numbers forward = browse_all(criterion(kLastNameKey, Op::pm, "", 20));
+  reports::LookupCriterion back = criterion(kLastNameKey, Op::pm, "", 20);
+  back.start_key.fill(0xFF);
   back.start_key_length = 20;
   Numbers backward = browse_all(back, false);
   std::reverse(backward.begin(), backward.end());
-  // The backward walk starts at the first key at or after the start, which may be past the value.
-  ASSERT_FALSE(backward.empty());
-  EXPECT_EQ(Numbers(backward.end() - static_cast<std::ptrdiff_t>(std::min(backward.size(), forward.size())),
-                    backward.end()).size(),
-            std::min(backward.size(), forward.size()));
+  EXPECT_EQ(forward.size(), all_contacts().size());
+  EXPECT_EQ(backward, forward);
+}
+
+TEST_F(LookupScanTest, ARecordAnotherUserHoldsIsPassedOverWithMessage486) {
+  const Numbers kettlebys = browse_all(criterion(kLastNameKey, Op::pm, "Ke", 20));
+  ASSERT_GE(kettlebys.size(), 2u);
+  const std::string held = kettlebys.front();
+  // The other user is another process with its own handles: every file is closed before the fork.
+  ASSERT_EQ(store::close_all_files(), 0);
+  int up[2], down[2];
+  ASSERT_EQ(::pipe(up), 0);
+  ASSERT_EQ(::pipe(down), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    store::init_file_table();
+    store::set_user_count(2);
+    int file = 0;
+    std::int16_t status = store::open_file(file, "DEMO\\P1.DAT", recmgr::kOpenNormal);
+    std::string key = held;
+    key.insert(0, 10 - std::min<std::size_t>(10, key.size()), ' ');  // record numbers are right-justified
+    if (status == 0) status = store::lock_record(file, key);
+    (void)!::write(up[1], &status, sizeof status);
+    char done = 0;
+    (void)!::read(down[0], &done, 1);
+    store::close_all_files();
+    ::_exit(0);
+  }
+  std::int16_t child_status = -1;
+  ASSERT_EQ(::read(up[0], &child_status, sizeof child_status), static_cast<ssize_t>(sizeof child_status));
+  ASSERT_EQ(child_status, 0);
+  store::set_user_count(2);
+  ASSERT_EQ(store::open_file(p1_, "DEMO\\P1.DAT", recmgr::kOpenNormal), 0);
+  context_.file_number = p1_;
+  std::string message;
+  kit_->keys.push_action([&] { message = kit_->row(22); });
+  kit_->keys.push(terminal::kEnter);
+  std::vector<std::uint8_t> rec(selection_test::kContactBuffer, 0);
+  reports::LookupCriterion c = criterion(kLastNameKey, Op::pm, "Ke", 20);
+  ASSERT_EQ(reports::browse_step(context_, c, true, rec), LookupResult::found);
+  EXPECT_EQ(std::string(bytes::text(rec, kRecordNumber)), kettlebys[1]);  // the held one passed over
+  EXPECT_NE(message.find("is in use by another user"), std::string::npos) << message;
+  EXPECT_NE(message.find(bytes::trimmed(bytes::without_leading_blanks(held))), std::string::npos) << message;
+  EXPECT_EQ(store::unlock_record(p1_, bytes::raw_text(rec, kRecordNumber)), 0);
+  const char done = 1;
+  (void)!::write(down[1], &done, 1);
+  int wstatus = 0;
+  ::waitpid(child, &wstatus, 0);
+  store::close_all_files();
+  store::set_user_count(1);
+  for (int fd : {up[0], up[1], down[0], down[1]}) ::close(fd);
 }
 
 TEST_F(LookupScanTest, EscThenEscStopsAScan) {
@@ -178,6 +226,35 @@ TEST_F(LookupScanTest, ListPagesLettersAndChoice) {
   kit_->keys.push(terminal::kEnter);
   EXPECT_EQ(reports::show_list(context_, criterion(kLastNameKey, Op::eq, "Nobody", 20), layout_rec, rec),
             LookupResult::none);
+  EXPECT_EQ(kit_->keys.overruns(), overruns);
+}
+
+TEST_F(LookupScanTest, TheContactScreensFinderListsBrowsesAndRepeats) {
+  core::SessionState session;
+  session.database_directory = "DEMO";
+  session.database_name = "DEMO";
+  const records::ContactFinder find = reports::contact_finder(session);
+  const Numbers kettlebys = browse_all(criterion(kLastNameKey, Op::pm, "Ke", 20));
+  ASSERT_GE(kettlebys.size(), 2u);
+  const int overruns = kit_->keys.overruns();
+  // F7: the dialog on the last name, PM "Ke", a list, the second line.
+  kit_->keys.push({terminal::kDown, terminal::kDown, terminal::kDown});
+  kit_->keys.push_text("PMKe");
+  kit_->keys.push({terminal::kF7, 'b'});
+  records::FindResult r = find(p1_, false);
+  EXPECT_EQ(r.kind, records::FindResult::Kind::show);
+  EXPECT_EQ(bytes::trimmed(r.number), kettlebys[1]);
+  // Alt-F7: the same list without the dialog; F3 there asks for a new contact.
+  kit_->keys.push(terminal::kF3);
+  EXPECT_EQ(find(p1_, true).kind, records::FindResult::Kind::new_contact);
+  // F7 again: the dialog offers the last name first; PgDn browses from the value.
+  kit_->keys.push_text("PMKe");
+  kit_->keys.push(terminal::kPgDn);
+  r = find(p1_, false);
+  EXPECT_EQ(r.kind, records::FindResult::Kind::show);
+  EXPECT_EQ(bytes::trimmed(r.number), kettlebys[0]);
+  kit_->keys.push(terminal::kEsc);
+  EXPECT_EQ(find(p1_, false).kind, records::FindResult::Kind::nothing);
   EXPECT_EQ(kit_->keys.overruns(), overruns);
 }
 

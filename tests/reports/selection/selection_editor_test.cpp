@@ -5,6 +5,7 @@
 
 #include "demo_database_fixture.h"
 #include "reports/selection/criterion_date.h"
+#include "reports/selection/date_question.h"
 
 namespace {
 
@@ -170,6 +171,26 @@ TEST_F(SelectionEditorTest, PagesOfNineCriteria) {
   EXPECT_EQ(run(), terminal::kEsc);
   EXPECT_EQ(second, "JR");
   EXPECT_EQ(third, "SZ ");
+}
+
+TEST_F(SelectionEditorTest, ABlankDateIsAskedOnRow22WhenTheRunStarts) {
+  block_.set_expression("A");
+  block_.set_criterion(0, block_criterion(41, "LT", ""));  // Follow-up Date, blank
+  std::string question;
+  kit_->keys.push_action([&] { question = kit_->row(22); });
+  kit_->keys.push_text("12242026");
+  kit_->keys.push(terminal::kEnter);
+  auto prepared = reports::prepare_selection(block_, &dictionary_, nullptr, screen::Date{2026, 12, 24},
+                                             reports::ask_date_on_screen());
+  ASSERT_TRUE(std::holds_alternative<reports::PreparedSelection>(prepared));
+  EXPECT_EQ(question.substr(0, 22), "  Follow-up Date  LT: ");
+  const auto& p = std::get<reports::PreparedSelection>(prepared);
+  EXPECT_EQ(std::string(p.criteria[0].value.begin(), p.criteria[0].value.begin() + 8), "20261224");
+  // Esc stops the run.
+  kit_->keys.push(terminal::kEsc);
+  EXPECT_TRUE(std::holds_alternative<reports::CompileError>(reports::prepare_selection(
+      block_, &dictionary_, nullptr, screen::Date{2026, 12, 24}, reports::ask_date_on_screen())));
+  EXPECT_EQ(kit_->keys.overruns(), 0);
 }
 
 TEST(CriterionDate, QuestionMarksAndPatterns) {
