@@ -18,7 +18,6 @@
 #include "core/session/startup.h"
 #include "core/session/work_area.h"
 #include "records/contacts/contact_screen.h"
-#include "reports/selection/contact_finder.h"
 #include "devices/output_channel.h"
 #include "platform/terminal/clock.h"
 #include "programs/contactmgr/functions.h"
@@ -143,8 +142,6 @@ int main(int argc, char** argv) {
   core::MenuFunctions functions(services);
   core::FunctionRegistry registry;
   contactmgr::register_functions(registry);
-  // F7 and Alt-F7 of the contact screen find through the lookup dialog.
-  records::set_contact_finder(reports::contact_finder(state));
   core::Session session{state, file, functions, &player, &registry};
   running = &session;
   core::set_break_end_action([&] {

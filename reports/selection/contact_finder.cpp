@@ -1,97 +1,79 @@
-// The contact screen's finder: the lookup dialog, then its list or browse.
+// The contact screen's finder; see contact_finder.h.
 #include "reports/selection/contact_finder.h"
 
 #include <memory>
 #include <vector>
 
-#include "layouts/dictionary_layout.h"
-#include "layouts/volume_records.h"
-#include "platform/bytes/text.h"
-#include "platform/recmgr/recmgr.h"
-#include "records/contacts/access_rule.h"
+#include "layouts/contact.h"
 #include "reports/selection/lookup_dialog.h"
-#include "screen/output/dictionary.h"
-#include "store/check_io.h"
-#include "store/file_paths.h"
-#include "store/record_file.h"
+#include "screen/output/messages.h"
 
 namespace reports {
 namespace {
 
-constexpr std::size_t kContactBuffer = 5290;
-constexpr bytes::Field kRecordNumber{2, 10};
-constexpr bytes::Field kRep{325, 4};
-constexpr std::size_t kControlBuffer = 256;
+constexpr int kMsgNotAvailable = 930;
 
-// A VOLUME.SYS record of the database, or zeros when it is missing.
-std::vector<std::uint8_t> volume_record(std::string_view code, std::string_view database) {
-  std::vector<std::uint8_t> record(kControlBuffer, 0);
-  int volume = 0;
-  const std::int16_t open = store::open_file(volume, "VOLUME.SYS", recmgr::kOpenReadOnly);
-  if (open != 0 && open != store::kAlreadyOpen) return record;
-  const std::int16_t status = store::read_record(volume, core::volume_key(code, database), record);
-  if (status != 0 && status != 22) std::fill(record.begin(), record.end(), std::uint8_t{0});
-  if (open == 0) (void)store::close_file(volume);
-  return record;
-}
-
-struct FinderState {
+struct Criteria {
   LookupSlots slots;
-  bool found_once = false;
+  bool list_set = false;
+  bool browse_set = false;
 };
 
-records::FindResult run(const core::SessionState& session, FinderState& state, int contacts_file, bool repeat) {
-  records::FindResult result;
-  const std::string dictionary_file = screen::dictionary_path(session.database_directory, false);
-  screen::Dictionary dictionary;
-  int ddb = 0;
-  const std::int16_t open = store::open_file(ddb, dictionary_file, recmgr::kOpenReadOnly);
-  if (open != 0 && open != store::kAlreadyOpen) {
-    store::check_io("open ddb", 0, open);
-    return result;
+records::FindResult result_of(LookupResult result, bytes::ConstBytes record) {
+  records::FindResult out;
+  if (result == LookupResult::found) {
+    out.kind = records::FindResult::Kind::show;
+    out.number = std::string(bytes::raw_text(record, records::contact_rec::number));
+  } else if (result == LookupResult::new_record) {
+    out.kind = records::FindResult::Kind::new_contact;
   }
-  const std::int16_t read = screen::read_dictionary(ddb, screen::dictionary_rec::kContactKey, dictionary);
-  if (open == 0) (void)store::close_file(ddb);
-  if (read != 0) return result;
+  return out;
+}
 
-  LookupContext context;
-  context.file_number = contacts_file;
-  context.dictionary = &dictionary;
-  context.keys = lookup_keys(dictionary);
-  context.dictionary_file = dictionary_file;
-  context.code_file = store::join_path(session.database_directory, "P3.DAT");
-  const records::UserRights user{session.access_level, session.rep_code, session.rep_control != 0};
-  context.may_see = [user](bytes::ConstBytes record) { return records::may_see(user, bytes::raw_text(record, kRep)); };
+records::FindResult find(Criteria& c, const records::FindContext& context, records::FindRequest request) {
+  const bool browse =
+      request == records::FindRequest::browse_forward || request == records::FindRequest::browse_backward;
+  if (browse && !c.browse_set) return {records::FindResult::Kind::no_criterion, {}};
+  if (context.dictionary == nullptr) {
+    // Without a dictionary there are no lookup keys to offer.
+    screen::message_box(kMsgNotAvailable);
+    return {};
+  }
+  LookupContext lookup;
+  lookup.file_number = context.contacts_file;
+  lookup.dictionary = context.dictionary;
+  lookup.keys = lookup_keys(*context.dictionary);
+  lookup.may_see = context.may_see;
+  lookup.dictionary_file = context.dictionary_file;
+  lookup.code_file = context.code_file;
+  std::vector<std::uint8_t> record(records::contact_rec::kMaxLength, 0);
+  const ListLayout layout = list_layout(context.list_layout, context.list_heading);
 
-  terminal::Key k = terminal::kF7;
-  if (!repeat || !state.found_once) k = lookup_dialog(context, state.slots);
-  if (k == terminal::kEsc) return result;
-  state.found_once = true;
-  std::vector<std::uint8_t> record(kContactBuffer, 0);
-  LookupResult found;
-  if (k == terminal::kF7) {
-    const ListLayout layout = list_layout(volume_record(list_layout_rec::kContactCode, session.database_name),
-                                          volume_record(list_heading_rec::kContactCode, session.database_name));
-    found = show_list(context, state.slots.list, layout, record);
-  } else {
-    found = browse_step(context, state.slots.browse, k == terminal::kPgDn, record);
+  if (browse)
+    return result_of(browse_step(lookup, c.slots.browse, request == records::FindRequest::browse_forward, record),
+                     record);
+  if (request == records::FindRequest::repeat_list && c.list_set)
+    return result_of(show_list(lookup, c.slots.list, layout, record), record);
+
+  const terminal::Key key = lookup_dialog(lookup, c.slots);
+  if (key == terminal::kF7) {
+    c.list_set = true;
+    return result_of(show_list(lookup, c.slots.list, layout, record), record);
   }
-  if (found == LookupResult::new_record) result.kind = records::FindResult::Kind::new_contact;
-  if (found == LookupResult::found) {
-    // The screen locks the record it shows itself: a lock the browse took is handed back.
-    const std::string number(bytes::raw_text(record, kRecordNumber));
-    if (store::network_mode()) (void)store::unlock_record(contacts_file, number);
-    result.kind = records::FindResult::Kind::show;
-    result.number = number;
+  if (key == terminal::kPgDn || key == terminal::kPgUp) {
+    c.browse_set = true;
+    return result_of(browse_step(lookup, c.slots.browse, key == terminal::kPgDn, record), record);
   }
-  return result;
+  return {};
 }
 
 }  // namespace
 
-records::ContactFinder contact_finder(const core::SessionState& session) {
-  auto state = std::make_shared<FinderState>();
-  return [&session, state](int contacts_file, bool repeat) { return run(session, *state, contacts_file, repeat); };
+records::ContactFinder contact_finder() {
+  auto criteria = std::make_shared<Criteria>();
+  return [criteria](const records::FindContext& context, records::FindRequest request) {
+    return find(*criteria, context, request);
+  };
 }
 
 }  // namespace reports

@@ -1,24 +1,22 @@
-// F7 and Alt-F7 of the contact screen: the finder the screen calls through its seam
+// F7, Alt-F7, PgDn and PgUp of the contact screen: the finder the screen calls through its seam
 // (records::set_contact_finder).
 //
 // F7 runs the lookup dialog on the contact file's lookup keys and then what the dialog asked for:
 // a list (the record chosen is shown, F3 there starts a new contact) or a browse forward or back
 // from the value (the first record that passes is shown). Alt-F7 shows the list of the last find
-// again without the dialog (the dialog when there was none yet). The criteria, and the key offered
-// first, are kept for the run of the program, as the screens keep theirs.
+// again without the dialog (the dialog when there was none yet). PgDn and PgUp browse by the last
+// browse criterion; before a find set one, the finder answers no_criterion and the screen walks the
+// record numbers itself. The criteria, and the key offered first, are kept for the life of the
+// finder, as the screens keep theirs.
 //
-// What the finder needs beyond the open contact file comes from the session: the database's
-// directory (its dictionary DDB.SYS and code file P3.DAT), its name (the list layout "07" and the
-// list heading "10" of VOLUME.SYS), and the user's access level, rep code and rep control for the
-// see rule.
+// Everything else the finder needs (the open contact file, the dictionary, the code file, the list
+// layout and heading, the see rule) comes with each call in the screen's FindContext.
 #pragma once
 
-#include "core/session/session_state.h"
 #include "records/contacts/contact_screen.h"
 
 namespace reports {
 
-// The finder for the session, which must live as long as the finder is installed.
-records::ContactFinder contact_finder(const core::SessionState& session);
+records::ContactFinder contact_finder();
 
 }  // namespace reports

@@ -230,31 +230,48 @@ TEST_F(LookupScanTest, ListPagesLettersAndChoice) {
 }
 
 TEST_F(LookupScanTest, TheContactScreensFinderListsBrowsesAndRepeats) {
-  core::SessionState session;
-  session.database_directory = "DEMO";
-  session.database_name = "DEMO";
-  const records::ContactFinder find = reports::contact_finder(session);
+  std::vector<std::uint8_t> layout(256, 0), heading(256, 0);
+  {
+    int volume = 0;
+    ASSERT_EQ(store::open_file(volume, "VOLUME.SYS", recmgr::kOpenReadOnly), 0);
+    ASSERT_EQ(store::read_record(volume, store::blank_padded_key(volume, "07DEMO"), layout), 0);
+    ASSERT_EQ(store::read_record(volume, store::blank_padded_key(volume, "10DEMO"), heading), 0);
+  }
+  records::FindContext screen;
+  screen.contacts_file = p1_;
+  screen.dictionary = context_.dictionary;
+  screen.dictionary_file = context_.dictionary_file;
+  screen.code_file = context_.code_file;
+  screen.list_layout = layout;
+  screen.list_heading = heading;
+  const records::ContactFinder find = reports::contact_finder();
   const Numbers kettlebys = browse_all(criterion(kLastNameKey, Op::pm, "Ke", 20));
   ASSERT_GE(kettlebys.size(), 2u);
   const int overruns = kit_->keys.overruns();
+  // Before any find there is no browse criterion: the screen walks the numbers itself.
+  EXPECT_EQ(find(screen, records::FindRequest::browse_forward).kind, records::FindResult::Kind::no_criterion);
   // F7: the dialog on the last name, PM "Ke", a list, the second line.
   kit_->keys.push({terminal::kDown, terminal::kDown, terminal::kDown});
   kit_->keys.push_text("PMKe");
   kit_->keys.push({terminal::kF7, 'b'});
-  records::FindResult r = find(p1_, false);
+  records::FindResult r = find(screen, records::FindRequest::find);
   EXPECT_EQ(r.kind, records::FindResult::Kind::show);
   EXPECT_EQ(bytes::trimmed(r.number), kettlebys[1]);
   // Alt-F7: the same list without the dialog; F3 there asks for a new contact.
   kit_->keys.push(terminal::kF3);
-  EXPECT_EQ(find(p1_, true).kind, records::FindResult::Kind::new_contact);
+  EXPECT_EQ(find(screen, records::FindRequest::repeat_list).kind, records::FindResult::Kind::new_contact);
   // F7 again: the dialog offers the last name first; PgDn browses from the value.
   kit_->keys.push_text("PMKe");
   kit_->keys.push(terminal::kPgDn);
-  r = find(p1_, false);
+  r = find(screen, records::FindRequest::find);
   EXPECT_EQ(r.kind, records::FindResult::Kind::show);
   EXPECT_EQ(bytes::trimmed(r.number), kettlebys[0]);
+  // PgDn from there: the next one by the same criterion, without the dialog.
+  r = find(screen, records::FindRequest::browse_forward);
+  EXPECT_EQ(r.kind, records::FindResult::Kind::show);
+  EXPECT_EQ(bytes::trimmed(r.number), kettlebys[1]);
   kit_->keys.push(terminal::kEsc);
-  EXPECT_EQ(find(p1_, false).kind, records::FindResult::Kind::nothing);
+  EXPECT_EQ(find(screen, records::FindRequest::find).kind, records::FindResult::Kind::nothing);
   EXPECT_EQ(kit_->keys.overruns(), overruns);
 }
 
