@@ -60,22 +60,23 @@ void show_hints(char d) {
   }
 }
 
-// PARM.SYS for update: a file the caller had open read-only is opened again for writing.
-class ParameterFile {
- public:
-  ParameterFile() : file_(std::make_unique<store::DataFile>(store::catalogue::kParameterFile, recmgr::kOpenNormal, "open parm.sys")) {
-    const store::OpenFileBlock* block = store::file_block(file_->number());
-    if (file_->open_status() == store::kAlreadyOpen && block != nullptr && block->open_mode == recmgr::kOpenReadOnly) {
-      store::check_io("close parm.sys", file_->number(), store::close_file(file_->number()));
-      file_ = std::make_unique<store::DataFile>(store::catalogue::kParameterFile, recmgr::kOpenNormal, "open parm.sys");
-    }
-  }
-  store::DataFile& operator*() { return *file_; }
-  store::DataFile* operator->() { return file_.get(); }
-
- private:
-  std::unique_ptr<store::DataFile> file_;
-};
+// PARM.SYS for update. A file the caller has open read-only is closed and opened again for
+// writing, and stays open that way when the set-up ends (under the same number, the first free one,
+// which its closing just freed), so the caller's file number still reads PARM.SYS; the main loop
+// closes it after the function, as every file.
+std::unique_ptr<store::DataFile> open_parameters() {
+  auto file = std::make_unique<store::DataFile>(store::catalogue::kParameterFile, recmgr::kOpenNormal, "open parm.sys");
+  const store::OpenFileBlock* block = store::file_block(file->number());
+  if (file->open_status() != store::kAlreadyOpen || block == nullptr || block->open_mode != recmgr::kOpenReadOnly)
+    return file;
+  const int number = file->number();
+  file.reset();  // a file open already is left as it is by the guard
+  store::check_io("close parm.sys", number, store::close_file(number));
+  int again = 0;
+  store::check_io("open parm.sys", again, store::open_file(again, store::catalogue::kParameterFile, recmgr::kOpenNormal));
+  // Open already now: the guard uses it and leaves it open.
+  return std::make_unique<store::DataFile>(store::catalogue::kParameterFile, recmgr::kOpenNormal, "open parm.sys");
+}
 
 // A port digit was chosen: its default printer, when the port has one and no name is typed.
 void offer_default_printer(store::DataFile& parm, char d, bytes::Bytes state) {
@@ -146,7 +147,7 @@ int printer_setup(int kind) {
   bytes::Bytes state = printer_state();
   FormScreen form(kPrinterForm);
   if (!form.loaded()) return terminal::kEsc;
-  ParameterFile parm;
+  const std::unique_ptr<store::DataFile> parm = open_parameters();
   if (!parm->is_open()) return terminal::kEsc;
   take_preference(*parm, kind, state);
 

@@ -133,6 +133,21 @@ TEST_F(PrinterSetupTest, EachKindKeepsItsChoiceForNextTime) {
   EXPECT_EQ(kit_->keys.overruns(), 0);
 }
 
+TEST_F(PrinterSetupTest, ParameterFileOpenReadOnlyIsOpenedForUpdateAndStaysOpen) {
+  int caller = 0;
+  ASSERT_EQ(store::open_file(caller, "PARM.SYS", recmgr::kOpenReadOnly), 0);
+  type("S");
+  kit_->keys.push(kF9);
+  EXPECT_EQ(devices::printer_setup(5), kF9);
+  // The caller's number still reads PARM.SYS, where the preference now is.
+  const store::OpenFileBlock* block = store::file_block(caller);
+  ASSERT_NE(block, nullptr);
+  EXPECT_TRUE(block->path.ends_with("PARM.SYS")) << block->path;
+  Record prefs(1200, 0);
+  ASSERT_EQ(store::read_record(caller, "pNNNxxx", prefs), 0);
+  EXPECT_EQ(prefs[9 + 37 * 5], 'S');
+}
+
 TEST_F(PrinterSetupTest, TheCallersFormAndScreenComeBack) {
   kit_->cells.write_text(15, 30, "the caller's screen", 0x1F);
   const std::string before = screen_rows(0, 24);
