@@ -15,6 +15,7 @@
 #include <ctime>
 
 #include "platform/bytes/record_bytes.h"
+#include "platform/recmgr/handle_block.h"
 
 namespace recmgr {
 
@@ -22,37 +23,7 @@ namespace detail {
 
 namespace {
 
-// What the engine keeps in the caller's position block. The rest of the block is left alone.
-namespace block_rec {
-inline constexpr bytes::Field tag{0, 4};
-inline constexpr bytes::Field handle{4, 4};
-inline constexpr bytes::Field check_low{8, 4};
-inline constexpr bytes::Field check_high{12, 4};
-inline constexpr std::size_t kSize = 16;
-inline constexpr std::uint32_t kTag = 0x314D5256;  // "VRM1"
-}  // namespace block_rec
-
 constexpr char kSqliteMagic[16] = "SQLite format 3";  // with its NUL: the first 16 bytes of the file
-
-std::uint64_t splitmix64(std::uint64_t& state) {
-  std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
-
-std::uint64_t random_seed() {
-  std::uint64_t seed = 0;
-  if (getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed)) {
-    seed = static_cast<std::uint64_t>(std::time(nullptr)) ^ (static_cast<std::uint64_t>(getpid()) << 32) ^
-           reinterpret_cast<std::uintptr_t>(&seed);
-  }
-  return seed;
-}
-
-bool is_get(int op) {
-  return (op >= kGetEqual && op <= kGetLast) || op == kGetDirect;
-}
 
 // Looks at the first bytes of the file through the handle's own descriptor: anything that is not a
 // SQLite database (text, random bytes, an empty file) is answered before SQLite sees it.
@@ -120,21 +91,11 @@ std::int16_t Engine::call(std::int16_t op, PositionBlock& pos, Bytes data, std::
   std::lock_guard<std::mutex> guard(mu_);
   if (data_len > data.size()) data_len = static_cast<std::uint16_t>(data.size());
 
-  int base = op;
-  bool lock = false;
-  bool key_only = false;
-  if (base >= kSingleNoWaitLockBias && base < kSingleNoWaitLockBias + 100) {
-    lock = true;
-    base -= kSingleNoWaitLockBias;
-  } else if (base >= 100 || base < 0) {
-    return kInvalidOperation;  // waiting and multiple locks are not offered
-  }
-  if (base >= kKeyOnlyBias && base < 100) {
-    key_only = true;
-    base -= kKeyOnlyBias;
-  }
-  if ((lock || key_only) && !is_get(base)) return kInvalidOperation;
-  if (key_only && (lock || base == kGetDirect)) return kInvalidOperation;
+  DecodedOp d;
+  if (std::int16_t st = decode_op(op, d); st != kOk) return st;
+  const int base = d.base;
+  const bool lock = d.lock;
+  const bool key_only = d.key_only;
 
   switch (base) {
     case kOpen: return open(pos, key, key_number);
@@ -177,12 +138,11 @@ std::int16_t Engine::call(std::int16_t op, PositionBlock& pos, Bytes data, std::
 }
 
 Handle* Engine::find(const PositionBlock& pos) {
-  if (bytes::get_u32(pos, block_rec::tag.offset) != block_rec::kTag) return nullptr;
-  std::uint32_t id = bytes::get_u32(pos, block_rec::handle.offset);
+  std::uint32_t id = 0;
+  std::uint64_t check = 0;
+  if (!read_handle_block(pos, id, check)) return nullptr;
   if (id == 0 || id > handles_.size() || !handles_[id - 1]) return nullptr;
   Handle* h = handles_[id - 1].get();
-  std::uint64_t check = bytes::get_u32(pos, block_rec::check_low.offset) |
-                        (static_cast<std::uint64_t>(bytes::get_u32(pos, block_rec::check_high.offset)) << 32);
   return h->check == check ? h : nullptr;
 }
 
@@ -243,16 +203,9 @@ std::int16_t Engine::open(PositionBlock& pos, Bytes key, std::int16_t mode) {
   std::size_t slot = 0;
   while (slot < handles_.size() && handles_[slot]) ++slot;
   if (slot == handles_.size()) handles_.emplace_back();
-  if (next_check_ == 0) next_check_ = random_seed();
-  do {
-    h->check = splitmix64(next_check_);
-  } while (h->check == 0);
+  h->check = next_handle_check(next_check_);
   h->id = static_cast<std::uint32_t>(slot + 1);
-
-  bytes::put_u32(pos, block_rec::tag.offset, block_rec::kTag);
-  bytes::put_u32(pos, block_rec::handle.offset, h->id);
-  bytes::put_u32(pos, block_rec::check_low.offset, static_cast<std::uint32_t>(h->check));
-  bytes::put_u32(pos, block_rec::check_high.offset, static_cast<std::uint32_t>(h->check >> 32));
+  write_handle_block(pos, h->id, h->check);
   handles_[slot] = std::move(h);
   return kOk;
 }
@@ -265,7 +218,7 @@ std::int16_t Engine::close(Handle& h, PositionBlock& pos) {
   // Records written inside a running bulk transaction stay locked until it ends.
   if (h.txn_locks.empty()) h.locks.unlock_records();
   retire(std::move(h.locks));
-  std::fill_n(pos.begin(), block_rec::kSize, std::uint8_t{0});
+  clear_handle_block(pos);
   handles_[h.id - 1].reset();
   return kOk;
 }
@@ -313,7 +266,7 @@ std::int16_t Engine::reset_all() {
 
 std::int16_t call(std::int16_t op, PositionBlock& pos, std::span<std::uint8_t> data, std::uint16_t& data_len,
                   std::span<std::uint8_t> key, std::int16_t key_number) {
-  return detail::engine().call(op, pos, data, data_len, key, key_number);
+  return detail::current_engine().call(op, pos, data, data_len, key, key_number);
 }
 
 }  // namespace recmgr

@@ -27,6 +27,7 @@
 
 #include "platform/recmgr/file_store.h"
 #include "platform/recmgr/record_locks.h"
+#include "platform/recmgr/record_engine.h"
 #include "platform/recmgr/recmgr.h"
 
 namespace recmgr::detail {
@@ -68,10 +69,11 @@ struct Transaction {
 
 using Bytes = std::span<std::uint8_t>;
 
-class Engine {
+// The SQLite engine.
+class Engine final : public RecordEngine {
  public:
   std::int16_t call(std::int16_t op, PositionBlock& pos, Bytes data, std::uint16_t& data_len, Bytes key,
-                    std::int16_t key_number);
+                    std::int16_t key_number) override;
 
   // After fork, in the child: forget everything without touching the parent's connections or locks.
   void abandon();
@@ -123,7 +125,7 @@ class Engine {
   KeyBytes original_key_;
 };
 
-// The process's engine.
+// The process's SQLite engine.
 Engine& engine();
 
 // Removes what killed Creates of path left behind ("<path>.new-*" that no Create holds locked, with

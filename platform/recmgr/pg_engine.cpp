@@ -1,0 +1,909 @@
+// The PostgreSQL engine (pg_engine.h): dispatch, handles, files, reads, writes, locks, transactions.
+#include "platform/recmgr/pg_engine.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <climits>
+#include <limits>
+
+#include "platform/recmgr/engine.h"
+#include "platform/recmgr/handle_block.h"
+
+namespace recmgr::detail {
+
+namespace {
+
+// How often a locking Get tries again when the record it found changed before the lock was taken.
+constexpr int kLockAttempts = 8;
+
+// The schema, made by the first Create (or mkinstall) on a database that lacks it, under a
+// transaction-level advisory lock so that two workstations making it at once do not collide.
+constexpr const char* kSchema =
+    "BEGIN;"
+    "SELECT pg_advisory_xact_lock(1986360929);"
+    "CREATE TABLE IF NOT EXISTS vendalo_record_files ("
+    " id bigserial PRIMARY KEY, path text NOT NULL UNIQUE, format text NOT NULL, spec bytea NOT NULL,"
+    " last_pos bigint NOT NULL DEFAULT 0, last_seq bigint NOT NULL DEFAULT 0);"
+    "CREATE TABLE IF NOT EXISTS vendalo_records ("
+    " file bigint NOT NULL REFERENCES vendalo_record_files(id) ON DELETE CASCADE,"
+    " pos bigint NOT NULL, data bytea NOT NULL, PRIMARY KEY (file, pos));"
+    "CREATE TABLE IF NOT EXISTS vendalo_record_keys ("
+    " file bigint NOT NULL, key integer NOT NULL, k bytea NOT NULL, seq bigint NOT NULL, pos bigint NOT NULL,"
+    " PRIMARY KEY (file, key, k, seq),"
+    " FOREIGN KEY (file, pos) REFERENCES vendalo_records(file, pos) ON DELETE CASCADE);"
+    "CREATE INDEX IF NOT EXISTS vendalo_record_keys_pos ON vendalo_record_keys (file, pos);"
+    "COMMIT";
+
+constexpr PgStatement kFindFile{"vr_find_file",
+                                "SELECT id, format, spec FROM vendalo_record_files WHERE path = $1"};
+constexpr PgStatement kFileAlive{"vr_file_alive", "SELECT id FROM vendalo_record_files WHERE id = $1"};
+constexpr PgStatement kFindFileForUpdate{
+    "vr_find_file_upd", "SELECT id FROM vendalo_record_files WHERE path = $1 FOR UPDATE"};
+constexpr PgStatement kDropFile{"vr_drop_file", "DELETE FROM vendalo_record_files WHERE id = $1"};
+constexpr PgStatement kAddFile{"vr_add_file",
+                               "INSERT INTO vendalo_record_files (path, format, spec) VALUES ($1, $2, $3)"
+                               " RETURNING id"};
+constexpr PgStatement kLockFileRow{
+    "vr_lock_file", "SELECT last_pos, last_seq FROM vendalo_record_files WHERE id = $1 FOR UPDATE"};
+constexpr PgStatement kSetCounters{"vr_set_counters",
+                                   "UPDATE vendalo_record_files SET last_pos = $2, last_seq = $3 WHERE id = $1"};
+constexpr PgStatement kReadRec{"vr_read", "SELECT data FROM vendalo_records WHERE file = $1 AND pos = $2"};
+constexpr PgStatement kReadRecForUpdate{
+    "vr_read_upd", "SELECT data FROM vendalo_records WHERE file = $1 AND pos = $2 FOR UPDATE"};
+constexpr PgStatement kInsertRec{"vr_insert", "INSERT INTO vendalo_records (file, pos, data) VALUES ($1, $2, $3)"};
+constexpr PgStatement kUpdateRec{"vr_update", "UPDATE vendalo_records SET data = $3 WHERE file = $1 AND pos = $2"};
+constexpr PgStatement kDeleteRec{"vr_delete", "DELETE FROM vendalo_records WHERE file = $1 AND pos = $2"};
+constexpr PgStatement kKeyTaken{
+    "vr_key_taken",
+    "SELECT pos FROM vendalo_record_keys WHERE file = $1 AND key = $2 AND k = $3 AND pos <> $4 LIMIT 1"};
+constexpr PgStatement kAddEntry{"vr_add_entry",
+                                "INSERT INTO vendalo_record_keys (file, key, k, seq, pos) VALUES ($1, $2, $3, $4, $5)"};
+constexpr PgStatement kRemoveEntry{"vr_remove_entry",
+                                   "DELETE FROM vendalo_record_keys WHERE file = $1 AND key = $2 AND pos = $3"};
+constexpr PgStatement kRemoveEntries{"vr_remove_entries",
+                                     "DELETE FROM vendalo_record_keys WHERE file = $1 AND pos = $2"};
+constexpr PgStatement kEntryOf{"vr_entry_of",
+                               "SELECT k, seq FROM vendalo_record_keys WHERE file = $1 AND key = $2 AND pos = $3"};
+constexpr PgStatement kCountRecs{"vr_count", "SELECT count(*) FROM vendalo_records WHERE file = $1"};
+constexpr PgStatement kCountKeys{"vr_count_keys",
+                                 "SELECT key::int8, count(DISTINCT k) FROM vendalo_record_keys WHERE file = $1"
+                                 " GROUP BY key"};
+constexpr PgStatement kTryLock{"vr_try_lock", "SELECT pg_try_advisory_lock($1::int4, $2::int4)"};
+constexpr PgStatement kReleaseLock{"vr_unlock", "SELECT pg_advisory_unlock($1::int4, $2::int4)"};
+constexpr PgStatement kTryShared{"vr_try_shared", "SELECT pg_try_advisory_lock_shared($1::int4, 0)"};
+constexpr PgStatement kUnlockShared{"vr_unlock_shared", "SELECT pg_advisory_unlock_shared($1::int4, 0)"};
+constexpr PgStatement kTryReplace{"vr_try_replace", "SELECT pg_try_advisory_xact_lock($1::int4, 0)"};
+
+// Seeks: the entry and its record, one statement a direction. $1 file, $2 key, $3 mapped key, $4 seq.
+#define VR_SEEK "SELECT e.k, e.seq, e.pos, r.data FROM vendalo_record_keys e JOIN vendalo_records r" \
+                " ON r.file = e.file AND r.pos = e.pos WHERE e.file = $1 AND e.key = $2"
+#define VR_UP " ORDER BY e.k, e.seq LIMIT 1"
+#define VR_DOWN " ORDER BY e.k DESC, e.seq DESC LIMIT 1"
+constexpr PgStatement kSeeks[] = {
+    {"vr_seek_eq", VR_SEEK " AND e.k = $3 AND $4::int8 IS NOT NULL" VR_UP},
+    {"vr_seek_gt", VR_SEEK " AND e.k > $3 AND $4::int8 IS NOT NULL" VR_UP},
+    {"vr_seek_ge", VR_SEEK " AND e.k >= $3 AND $4::int8 IS NOT NULL" VR_UP},
+    {"vr_seek_lt", VR_SEEK " AND e.k < $3 AND $4::int8 IS NOT NULL" VR_DOWN},
+    {"vr_seek_le", VR_SEEK " AND e.k <= $3 AND $4::int8 IS NOT NULL" VR_DOWN},
+    {"vr_seek_first", VR_SEEK " AND $3::bytea IS NOT NULL AND $4::int8 IS NOT NULL" VR_UP},
+    {"vr_seek_last", VR_SEEK " AND $3::bytea IS NOT NULL AND $4::int8 IS NOT NULL" VR_DOWN},
+    {"vr_seek_after", VR_SEEK " AND (e.k, e.seq) > ($3, $4)" VR_UP},
+    {"vr_seek_before", VR_SEEK " AND (e.k, e.seq) < ($3, $4)" VR_DOWN},
+};
+#undef VR_SEEK
+#undef VR_UP
+#undef VR_DOWN
+
+Seek seek_for(int op) {
+  switch (op) {
+    case kGetEqual: return Seek::kEqual;
+    case kGetNext: return Seek::kAfter;
+    case kGetPrevious: return Seek::kBefore;
+    case kGetGreater: return Seek::kGreater;
+    case kGetGreaterOrEqual: return Seek::kGreaterOrEqual;
+    case kGetLess: return Seek::kLess;
+    case kGetLessOrEqual: return Seek::kLessOrEqual;
+    case kGetFirst: return Seek::kFirst;
+    default: return Seek::kLast;
+  }
+}
+
+bool takes_key_value(int op) {
+  return op == kGetEqual || op == kGetGreater || op == kGetGreaterOrEqual || op == kGetLess ||
+         op == kGetLessOrEqual;
+}
+
+bool changed_nothing(std::int16_t st) {
+  return st == kDuplicateKey || st == kKeyNotModifiable || st == kInvalidPositioning;
+}
+
+// Advisory lock keys are two int4: the file's id and the position, its bits taken as signed.
+std::int64_t as_int4(std::uint32_t v) { return static_cast<std::int32_t>(v); }
+
+PgEngine* g_pg = nullptr;
+std::once_flag g_pg_once;
+
+void pg_after_fork_in_child() {
+  if (g_pg == nullptr) return;
+  g_pg->abandon();
+}
+
+}  // namespace
+
+bool PgHandle::holds(std::uint32_t pos) const {
+  return (locked && locked_pos == pos) || std::find(txn_locks.begin(), txn_locks.end(), pos) != txn_locks.end();
+}
+
+PgEngine& pg_engine() {
+  std::call_once(g_pg_once, [] {
+    g_pg = new PgEngine;
+    pthread_atfork(nullptr, nullptr, pg_after_fork_in_child);
+  });
+  return *g_pg;
+}
+
+void PgEngine::configure(const std::string& conninfo) {
+  std::lock_guard<std::mutex> guard(mu_);
+  handles_.clear();
+  locks_.clear();
+  txn_active_ = false;
+  txn_failed_ = kOk;
+  session_.configure(conninfo);
+}
+
+void PgEngine::abandon() {
+  session_.abandon();
+  // Handles stay allocated (the child may not free what the parent's threads were using) but are
+  // forgotten: the child starts without open files.
+  for (auto& h : handles_) h.release();
+  handles_.clear();
+  locks_.clear();
+  txn_active_ = false;
+  txn_failed_ = kOk;
+}
+
+std::int16_t PgEngine::connect() {
+  bool reconnected = false;
+  const std::int16_t st = session_.ensure(reconnected);
+  if (st == kOk && reconnected) {
+    // The old session ended on the server, and every advisory lock it held with it.
+    forget_locks();
+    if (txn_active_ && txn_failed_ == kOk) txn_failed_ = kIoError;
+    // The "open" locks of the handles are taken again; a file gone meanwhile is left to answer later.
+    for (auto& h : handles_) {
+      if (!h) continue;
+      PgResult r;
+      if (session_.run(kTryShared, PgParams().add(as_int4(static_cast<std::uint32_t>(h->file->id))), r) != kOk) break;
+    }
+  }
+  return st;
+}
+
+std::int16_t PgEngine::ensure_schema() {
+  std::lock_guard<std::mutex> guard(mu_);
+  if (std::int16_t st = connect(); st != kOk) return st;
+  std::int16_t st = session_.exec(kSchema);
+  if (st != kOk) session_.exec("ROLLBACK").ignore();
+  if (st == kOk || st == kAccessDenied) return st;
+  return kIoError;
+}
+
+std::int16_t PgEngine::call(std::int16_t op, PositionBlock& pos, Bytes data, std::uint16_t& data_len, Bytes key,
+                            std::int16_t key_number) {
+  std::lock_guard<std::mutex> guard(mu_);
+  if (data_len > data.size()) data_len = static_cast<std::uint16_t>(data.size());
+  DecodedOp d;
+  if (std::int16_t st = decode_op(op, d); st != kOk) return st;
+  const int base = d.base;
+
+  switch (base) {
+    case kOpen: return open(pos, key, key_number);
+    case kCreate: return create(data, data_len, key, key_number);
+    case kBeginTransaction: return begin_transaction();
+    case kEndTransaction: return end_transaction();
+    case kAbortTransaction: return abort_transaction();
+    case kStop:
+    case kReset: return reset_all();
+    default: break;
+  }
+  PgHandle* h = find(pos);
+  if (h == nullptr) return kFileNotOpen;
+  switch (base) {
+    case kClose: return close(*h, pos);
+    case kUnlock:
+      if (h->locked) {
+        h->locked = false;
+        release(*h, h->locked_pos);
+      }
+      return kOk;
+    case kGetPosition:
+      if (!h->has_current) return kInvalidPositioning;
+      if (data_len < 4) return kDataBufferTooShort;
+      bytes::put_u32(data, 0, h->current);
+      data_len = 4;
+      return kOk;
+    case kInsert:
+    case kUpdate:
+    case kDelete:
+    case kStat: break;
+    default:
+      if (!is_get(base)) return kInvalidOperation;
+      break;
+  }
+  if (txn_active_ && txn_failed_ != kOk) return txn_failed_;
+  if (std::int16_t st = connect(); st != kOk) return st;
+  if (txn_active_ && txn_failed_ != kOk) return txn_failed_;
+  switch (base) {
+    case kInsert: return insert(*h, data, data_len, key_number);
+    case kUpdate: return update(*h, data, data_len);
+    case kDelete: return erase(*h);
+    case kStat: return stat(*h, data, data_len);
+    case kGetDirect: return get_direct(*h, d.lock, data, data_len, key, key_number);
+    default: return get(*h, base, d.key_only, d.lock, data, data_len, key, key_number);
+  }
+}
+
+PgHandle* PgEngine::find(const PositionBlock& pos) {
+  std::uint32_t id = 0;
+  std::uint64_t check = 0;
+  if (!read_handle_block(pos, id, check)) return nullptr;
+  if (id == 0 || id > handles_.size() || !handles_[id - 1]) return nullptr;
+  PgHandle* h = handles_[id - 1].get();
+  return h->check == check ? h : nullptr;
+}
+
+// ---- Files ----
+
+std::int16_t PgEngine::open(PositionBlock& pos, Bytes key, std::int16_t mode) {
+  if (mode != kOpenNormal && mode != kOpenReadOnly) return kInvalidOperation;
+  const std::string path = path_from_key(key);
+  if (path.empty() || path.size() >= PATH_MAX) return kInvalidFileName;
+  if (std::int16_t st = connect(); st != kOk) return st;
+
+  auto h = std::make_unique<PgHandle>();
+  h->read_only = mode == kOpenReadOnly;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    PgResult r;
+    std::int16_t st = session_.run(kFindFile, PgParams().add(path), r);
+    if (st != kOk) {
+      const std::string& s = session_.sqlstate();
+      if (s == "42P01") return kFileNotFound;  // a database without the engine's tables
+      if (s.rfind("42", 0) == 0) return kNotARecordFile;  // tables of another shape
+      return st;
+    }
+    if (r.rows() == 0) return kFileNotFound;
+    if (r.is_null(0, 0) || r.is_null(0, 1) || r.is_null(0, 2) || r.text(0, 1) != kPgFormat)
+      return kNotARecordFile;
+    auto f = std::make_shared<PgFile>();
+    f->id = r.int8(0, 0);
+    if (f->id <= 0 || f->id > std::numeric_limits<std::int32_t>::max()) return kNotARecordFile;
+    if (decode_file_spec(r.bytes(0, 2), f->spec) != kOk) return kNotARecordFile;
+    for (KeyDef& k : f->spec.keys) k.distinct_values = 0;
+    f->spec.record_count = 0;
+    f->keys = key_layouts(f->spec);
+
+    PgResult lr;
+    if ((st = session_.run(kTryShared, PgParams().add(f->id), lr)) != kOk) return st;
+    if (!lr.boolean(0, 0)) return kFileInUse;  // being replaced right now
+    // Replaced between the look-up and the lock: look again.
+    PgResult alive;
+    st = session_.run(kFileAlive, PgParams().add(f->id), alive);
+    if (st != kOk || alive.rows() == 0) {
+      PgResult u;
+      session_.run(kUnlockShared, PgParams().add(f->id), u).ignore();
+      if (st != kOk) return st;
+      continue;
+    }
+    h->file = std::move(f);
+    break;
+  }
+  if (!h->file) return kFileInUse;
+
+  std::size_t slot = 0;
+  while (slot < handles_.size() && handles_[slot]) ++slot;
+  if (slot == handles_.size()) handles_.emplace_back();
+  h->check = next_handle_check(next_check_);
+  h->id = static_cast<std::uint32_t>(slot + 1);
+  write_handle_block(pos, h->id, h->check);
+  handles_[slot] = std::move(h);
+  return kOk;
+}
+
+std::int16_t PgEngine::close(PgHandle& h, PositionBlock& pos) {
+  if (h.locked) {
+    h.locked = false;
+    release(h, h.locked_pos);
+  }
+  // Records written inside a running bulk transaction stay locked until it ends; the handle's
+  // entries in the lock table move to no handle (0) so that finishing the transaction frees them.
+  for (auto it = locks_.begin(); it != locks_.end(); ++it)
+    if (it->second == h.id) it->second = 0;
+  if (session_.connected()) {
+    PgResult r;
+    session_.run(kUnlockShared, PgParams().add(h.file->id), r).ignore();
+  }
+  clear_handle_block(pos);
+  handles_[h.id - 1].reset();
+  return kOk;
+}
+
+std::int16_t PgEngine::create(Bytes data, std::uint16_t data_len, Bytes key, std::int16_t key_number) {
+  const std::string path = path_from_key(key);
+  if (path.empty() || path.size() >= PATH_MAX - 64) return kInvalidFileName;
+  FileSpec spec;
+  if (std::int16_t st = decode_file_spec(data.first(data_len), spec); st != kOk) return st;
+  if (txn_active_) return kTransactionActive;
+  if (std::int16_t st = connect(); st != kOk) return st;
+  {
+    PgResult probe;
+    if (session_.run(kFindFile, PgParams().add(path), probe) != kOk && session_.sqlstate() == "42P01") {
+      if (std::int16_t st = session_.exec(kSchema); st != kOk) {
+        session_.exec("ROLLBACK").ignore();
+        return st == kAccessDenied ? st : std::int16_t{kCreateIoError};
+      }
+    }
+  }
+  for (KeyDef& k : spec.keys) k.distinct_values = 0;
+  spec.record_count = 0;
+  const std::vector<std::uint8_t> form = encode_file_spec(spec);
+
+  if (std::int16_t st = session_.exec("BEGIN"); st != kOk) return st;
+  auto fail = [&](std::int16_t st) {
+    session_.exec("ROLLBACK").ignore();
+    return st;
+  };
+  PgResult r;
+  std::int16_t st = session_.run(kFindFileForUpdate, PgParams().add(path), r);
+  if (st != kOk) return fail(st == kFileInUse ? st : std::int16_t{kCreateIoError});
+  if (r.rows() > 0) {
+    if (key_number == -1) return fail(kFileExists);
+    const std::int64_t old = r.int8(0, 0);
+    for (const auto& h : handles_)
+      if (h && h->file->id == old) return fail(kFileInUse);
+    PgResult lr;
+    if ((st = session_.run(kTryReplace, PgParams().add(old), lr)) != kOk) return fail(st);
+    if (!lr.boolean(0, 0)) return fail(kFileInUse);  // somebody has it open
+    PgResult dr;
+    if ((st = session_.run(kDropFile, PgParams().add(old), dr)) != kOk) return fail(kCreateIoError);
+  }
+  PgResult ar;
+  st = session_.run(kAddFile, PgParams().add(path).add(kPgFormat).add(bytes::ConstBytes(form)), ar);
+  if (st != kOk) return fail(st == kFileInUse ? st : std::int16_t{kCreateIoError});
+  if ((st = session_.exec("COMMIT")) != kOk) return fail(st == kFileInUse ? st : std::int16_t{kCreateIoError});
+  return kOk;
+}
+
+std::int16_t PgEngine::stat(PgHandle& h, Bytes data, std::uint16_t& data_len) {
+  FileSpec spec = h.file->spec;
+  PgResult r;
+  if (std::int16_t st = session_.run(kCountRecs, PgParams().add(h.file->id), r); st != kOk) return st;
+  spec.record_count = static_cast<std::uint32_t>(std::clamp<std::int64_t>(r.int8(0, 0), 0, 0xFFFFFFFF));
+  if (std::int16_t st = session_.run(kCountKeys, PgParams().add(h.file->id), r); st != kOk) return st;
+  for (int i = 0; i < r.rows(); ++i) {
+    const std::int64_t k = r.int8(i, 0);
+    if (k >= 0 && static_cast<std::size_t>(k) < spec.keys.size())
+      spec.keys[k].distinct_values = static_cast<std::uint32_t>(std::clamp<std::int64_t>(r.int8(i, 1), 0, 0xFFFFFFFF));
+  }
+  const std::vector<std::uint8_t> form = encode_file_spec(spec);
+  const std::size_t n = std::min<std::size_t>(form.size(), data_len);
+  std::copy_n(form.begin(), n, data.begin());
+  data_len = static_cast<std::uint16_t>(n);
+  return n < form.size() ? kDataBufferTooShort : kOk;
+}
+
+std::int16_t PgEngine::reset_all() {
+  if (session_.connected()) {
+    if (txn_active_) session_.exec("ROLLBACK").ignore();
+    session_.exec("SELECT pg_advisory_unlock_all()").ignore();
+  }
+  txn_active_ = false;
+  txn_failed_ = kOk;
+  handles_.clear();
+  locks_.clear();
+  return kOk;
+}
+
+// ---- Reads ----
+
+std::int16_t PgEngine::check_row(const PgFile& f, bytes::ConstBytes row) const {
+  const FileSpec& spec = f.spec;
+  if (spec.variable_length() ? row.size() < spec.record_length : row.size() != spec.record_length) return kIoError;
+  return kOk;
+}
+
+std::int16_t PgEngine::seek(const PgFile& f, int key, Seek how, const KeyBytes& k, std::int64_t seq, KeyEntry& out) {
+  PgResult r;
+  const std::int16_t st = session_.run(kSeeks[static_cast<int>(how)],
+                                       PgParams().add(f.id).add(std::int64_t{key}).add(k.view()).add(seq), r);
+  if (st != kOk) return st;
+  if (r.rows() == 0) return how == Seek::kEqual ? kKeyNotFound : kEndOfFile;
+  const bytes::ConstBytes mk = r.bytes(0, 0);
+  const bytes::ConstBytes row = r.bytes(0, 3);
+  if (mk.size() != f.keys[key].length || check_row(f, row) != kOk) return kIoError;
+  std::copy(mk.begin(), mk.end(), out.k.bytes.begin());
+  out.k.size = static_cast<std::uint16_t>(mk.size());
+  out.seq = r.int8(0, 1);
+  const std::int64_t pos = r.int8(0, 2);
+  if (pos <= 0 || pos > std::numeric_limits<std::uint32_t>::max()) return kIoError;
+  out.pos = static_cast<std::uint32_t>(pos);
+  row_.assign(row.begin(), row.end());
+  return kOk;
+}
+
+std::int16_t PgEngine::read_record(const PgFile& f, std::uint32_t pos, bool for_update, bool& found) {
+  found = false;
+  PgResult r;
+  const std::int16_t st =
+      session_.run(for_update ? kReadRecForUpdate : kReadRec, PgParams().add(f.id).add(std::int64_t{pos}), r);
+  if (st != kOk) return st;
+  if (r.rows() == 0) return kOk;
+  const bytes::ConstBytes row = r.bytes(0, 0);
+  if (check_row(f, row) != kOk) return kIoError;
+  row_.assign(row.begin(), row.end());
+  found = true;
+  return kOk;
+}
+
+std::int16_t PgEngine::deliver(PgHandle& h, int key_number, const KeyEntry& e, bool on_key, bool key_only,
+                               Bytes data, std::uint16_t& data_len, Bytes key) {
+  KeyBytes orig;
+  extract_key(h.file->keys[key_number], row_, orig);
+  std::copy_n(orig.bytes.begin(), orig.size, key.begin());
+  h.key = key_number;
+  h.on_key = on_key;
+  h.at = e;
+  h.has_current = true;
+  h.current = e.pos;
+  if (key_only) {
+    data_len = 0;
+    return kOk;
+  }
+  const std::size_t n = std::min<std::size_t>(row_.size(), data_len);
+  std::copy_n(row_.begin(), n, data.begin());
+  data_len = static_cast<std::uint16_t>(n);
+  return n < row_.size() ? kDataBufferTooShort : kOk;
+}
+
+std::int16_t PgEngine::get(PgHandle& h, int op, bool key_only, bool lock, Bytes data, std::uint16_t& data_len,
+                           Bytes key, std::int16_t key_number) {
+  const PgFile& f = *h.file;
+  if (key_number < 0 || static_cast<std::size_t>(key_number) >= f.keys.size()) return kInvalidKeyNumber;
+  const bool step = op == kGetNext || op == kGetPrevious;
+  if (step) {
+    if (h.key < 0) return kInvalidPositioning;
+    if (key_number != h.key) return kDifferentKeyNumber;
+    if (!h.on_key) return kInvalidPositioning;
+  }
+  const std::size_t length = f.keys[key_number].length;
+  if (key.size() < length) return kKeyBufferTooShort;
+  KeyBytes k;
+  std::int64_t seq = 0;
+  if (takes_key_value(op)) {
+    map_key(f.keys[key_number], f.collate(), key.first(length), k);
+  } else if (step) {
+    k = h.at.k;
+    seq = h.at.seq;
+  }
+  const Seek how = seek_for(op);
+  KeyEntry e;
+  std::int16_t st = seek(f, key_number, how, k, seq, e);
+  if (st != kOk || !lock) return st == kOk ? deliver(h, key_number, e, true, key_only, data, data_len, key) : st;
+
+  // Lock what was found, then look again: what is returned must be what is now locked.
+  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+    const std::uint32_t pos = e.pos;
+    const bool already = h.holds(pos);
+    if (!already && (st = this->lock(h, pos)) != kOk) return st;
+    KeyEntry again;
+    st = seek(f, key_number, how, k, seq, again);
+    if (st == kOk && again.pos == pos && again.k == e.k && again.seq == e.seq) {
+      take_single_lock(h, pos);
+      return deliver(h, key_number, again, true, false, data, data_len, key);
+    }
+    if (!already) unlock(h, pos);
+    if (st != kOk) return st;
+    e = again;
+  }
+  return kFileInUse;
+}
+
+std::int16_t PgEngine::get_direct(PgHandle& h, bool lock, Bytes data, std::uint16_t& data_len, Bytes key,
+                                  std::int16_t key_number) {
+  const PgFile& f = *h.file;
+  if (data_len < 4) return kDataBufferTooShort;
+  const std::uint32_t pos = bytes::get_u32(data, 0);
+  if (pos == 0) return kInvalidRecordAddress;
+  if (key_number < 0 || static_cast<std::size_t>(key_number) >= f.keys.size()) return kInvalidKeyNumber;
+  if (key.size() < f.keys[key_number].length) return kKeyBufferTooShort;
+  const bool already = h.holds(pos);
+  if (lock && !already) {
+    if (std::int16_t st = this->lock(h, pos); st != kOk) return st;
+  }
+  auto undo = [&](std::int16_t st) {
+    if (lock && !already) unlock(h, pos);
+    return st;
+  };
+  bool found = false;
+  std::int16_t st = read_record(f, pos, false, found);
+  if (st != kOk) return undo(st);
+  if (!found) return undo(kInvalidRecordAddress);
+  KeyEntry e;
+  e.pos = pos;
+  bool indexed = false;
+  PgResult r;
+  if ((st = session_.run(kEntryOf, PgParams().add(f.id).add(std::int64_t{key_number}).add(std::int64_t{pos}), r)) !=
+      kOk)
+    return undo(st);
+  if (r.rows() > 0) {
+    const bytes::ConstBytes mk = r.bytes(0, 0);
+    if (mk.size() != f.keys[key_number].length) return undo(kIoError);
+    std::copy(mk.begin(), mk.end(), e.k.bytes.begin());
+    e.k.size = static_cast<std::uint16_t>(mk.size());
+    e.seq = r.int8(0, 1);
+    indexed = true;
+  }
+  if (lock) take_single_lock(h, pos);
+  // A record that a null key leaves out has no place on that key: it becomes the current record,
+  // but Get Next and Get Previous on that key have nowhere to continue from.
+  return deliver(h, key_number, e, indexed, false, data, data_len, key);
+}
+
+// ---- Writes ----
+
+std::int16_t PgEngine::check_length(const PgHandle& h, std::uint16_t data_len) const {
+  const FileSpec& spec = h.file->spec;
+  if (spec.variable_length() ? data_len < spec.record_length : data_len != spec.record_length) {
+    return kDataBufferTooShort;
+  }
+  return kOk;
+}
+
+template <class Write>
+std::int16_t PgEngine::write(Write&& w) {
+  if (txn_active_) {
+    // A failure of the server aborts the whole PostgreSQL transaction; one found before anything
+    // was written (a taken key, say) leaves it as it was.
+    std::int16_t st = w();
+    if (st != kOk && !changed_nothing(st)) fail_transaction(st);
+    return st;
+  }
+  std::int16_t st = session_.exec("BEGIN");
+  if (st != kOk) return st;
+  st = w();
+  if (st == kOk) st = session_.exec("COMMIT");
+  if (st != kOk && session_.connected()) session_.exec("ROLLBACK").ignore();
+  return st;
+}
+
+std::int16_t PgEngine::lock_file_row(const PgFile& f, std::int64_t& last_pos, std::int64_t& last_seq) {
+  PgResult r;
+  if (std::int16_t st = session_.run(kLockFileRow, PgParams().add(f.id), r); st != kOk) return st;
+  if (r.rows() == 0) return kIoError;  // the file was replaced or removed under its handle
+  last_pos = r.int8(0, 0);
+  last_seq = r.int8(0, 1);
+  return kOk;
+}
+
+std::int16_t PgEngine::key_taken(const PgFile& f, int key, const KeyBytes& k, std::uint32_t except, bool& taken) {
+  PgResult r;
+  std::int16_t st =
+      session_.run(kKeyTaken, PgParams().add(f.id).add(std::int64_t{key}).add(k.view()).add(std::int64_t{except}), r);
+  taken = st == kOk && r.rows() > 0;
+  return st;
+}
+
+std::int16_t PgEngine::add_entry(const PgFile& f, int key, const KeyBytes& k, std::uint32_t pos, std::int64_t seq) {
+  PgResult r;
+  return session_.run(kAddEntry,
+                      PgParams().add(f.id).add(std::int64_t{key}).add(k.view()).add(seq).add(std::int64_t{pos}), r);
+}
+
+void PgEngine::compute_keys(const PgFile& f, bytes::ConstBytes data, std::vector<KeyBytes>& mapped,
+                            std::vector<bool>& null) const {
+  mapped.resize(f.keys.size());
+  null.assign(f.keys.size(), false);
+  KeyBytes orig;
+  for (std::size_t i = 0; i < f.keys.size(); ++i) {
+    extract_key(f.keys[i], data, orig);
+    null[i] = key_is_null(f.keys[i], orig.view());
+    map_key(f.keys[i], f.collate(), orig.view(), mapped[i]);
+  }
+}
+
+std::int16_t PgEngine::insert(PgHandle& h, Bytes data, std::uint16_t data_len, std::int16_t key_number) {
+  if (h.read_only) return kAccessDenied;
+  if (std::int16_t st = check_length(h, data_len); st != kOk) return st;
+  const PgFile& f = *h.file;
+  if (key_number < 0 || static_cast<std::size_t>(key_number) >= f.keys.size()) return kInvalidKeyNumber;
+  const bytes::ConstBytes rec = data.first(data_len);
+  KeyEntry e;
+  bool indexed = false;
+  std::int16_t st = write([&]() -> std::int16_t {
+    std::int64_t last_pos = 0, last_seq = 0;
+    // The file's row is the writers' queue: once it is held, the checks below stay true.
+    if (std::int16_t s = lock_file_row(f, last_pos, last_seq); s != kOk) return s;
+    compute_keys(f, rec, new_mapped_, new_null_);
+    for (std::size_t i = 0; i < f.keys.size(); ++i) {
+      if (f.keys[i].duplicates || new_null_[i]) continue;
+      bool taken = false;
+      if (std::int16_t s = key_taken(f, static_cast<int>(i), new_mapped_[i], 0, taken); s != kOk) return s;
+      if (taken) return kDuplicateKey;
+    }
+    // Positions are four bytes and never reused: a file that has used them all is full.
+    if (last_pos >= std::numeric_limits<std::uint32_t>::max()) return kDiskFull;
+    const auto pos = static_cast<std::uint32_t>(last_pos + 1);
+    PgResult r;
+    if (std::int16_t s = session_.run(kInsertRec, PgParams().add(f.id).add(std::int64_t{pos}).add(rec), r); s != kOk)
+      return s;
+    for (std::size_t i = 0; i < f.keys.size(); ++i) {
+      if (new_null_[i]) continue;
+      const std::int64_t seq = f.keys[i].duplicates ? ++last_seq : 0;
+      if (std::int16_t s = add_entry(f, static_cast<int>(i), new_mapped_[i], pos, seq); s != kOk) return s;
+      if (static_cast<int>(i) == key_number) {
+        e.k = new_mapped_[i];
+        e.seq = seq;
+        indexed = true;
+      }
+    }
+    e.pos = pos;
+    return session_.run(kSetCounters, PgParams().add(f.id).add(std::int64_t{pos}).add(last_seq), r);
+  });
+  if (st == kOk) {
+    h.key = key_number;
+    h.on_key = indexed;
+    h.at = e;
+    h.has_current = true;
+    h.current = e.pos;
+  }
+  return st;
+}
+
+std::int16_t PgEngine::update(PgHandle& h, Bytes data, std::uint16_t data_len) {
+  if (h.read_only) return kAccessDenied;
+  if (!h.has_current) return kInvalidPositioning;
+  if (std::int16_t st = check_length(h, data_len); st != kOk) return st;
+  const std::uint32_t pos = h.current;
+  const bool took = !h.holds(pos);
+  if (took) {
+    if (std::int16_t st = lock(h, pos); st != kOk) return st;
+  }
+  const PgFile& f = *h.file;
+  const int cursor_key = h.key;
+  const bytes::ConstBytes rec = data.first(data_len);
+  KeyEntry e;
+  bool indexed = false;
+  std::int16_t st = write([&]() -> std::int16_t {
+    std::int64_t last_pos = 0, last_seq = 0;
+    if (std::int16_t s = lock_file_row(f, last_pos, last_seq); s != kOk) return s;
+    bool found = false;
+    if (std::int16_t s = read_record(f, pos, true, found); s != kOk) return s;
+    if (!found) return kInvalidPositioning;
+    compute_keys(f, row_, old_mapped_, old_null_);
+    compute_keys(f, rec, new_mapped_, new_null_);
+    // A key "changes" when its place in the index changes (see the SQLite engine's update).
+    auto moves = [&](std::size_t i) {
+      return old_null_[i] != new_null_[i] || (!new_null_[i] && !(old_mapped_[i] == new_mapped_[i]));
+    };
+    for (std::size_t i = 0; i < f.keys.size(); ++i)
+      if (!f.keys[i].modifiable && moves(i)) return kKeyNotModifiable;
+    for (std::size_t i = 0; i < f.keys.size(); ++i) {
+      if (f.keys[i].duplicates || new_null_[i] || !moves(i)) continue;
+      bool taken = false;
+      if (std::int16_t s = key_taken(f, static_cast<int>(i), new_mapped_[i], pos, taken); s != kOk) return s;
+      if (taken) return kDuplicateKey;
+    }
+    PgResult r;
+    if (std::int16_t s = session_.run(kUpdateRec, PgParams().add(f.id).add(std::int64_t{pos}).add(rec), r); s != kOk)
+      return s;
+    bool seq_used = false;
+    for (std::size_t i = 0; i < f.keys.size(); ++i) {
+      const int key = static_cast<int>(i);
+      std::int64_t seq = 0;
+      if (moves(i)) {
+        // A changed key leaves its place and joins the end of its new run of duplicates.
+        if (!old_null_[i]) {
+          if (std::int16_t s = session_.run(
+                  kRemoveEntry, PgParams().add(f.id).add(std::int64_t{key}).add(std::int64_t{pos}), r);
+              s != kOk)
+            return s;
+        }
+        if (!new_null_[i]) {
+          if (f.keys[i].duplicates) {
+            seq = ++last_seq;
+            seq_used = true;
+          }
+          if (std::int16_t s = add_entry(f, key, new_mapped_[i], pos, seq); s != kOk) return s;
+        }
+      } else if (key == cursor_key && !new_null_[i]) {
+        if (std::int16_t s = session_.run(
+                kEntryOf, PgParams().add(f.id).add(std::int64_t{key}).add(std::int64_t{pos}), r);
+            s != kOk)
+          return s;
+        if (r.rows() > 0) seq = r.int8(0, 1);
+      }
+      if (key == cursor_key && !new_null_[i]) {
+        e.k = new_mapped_[i];
+        e.seq = seq;
+        indexed = true;
+      }
+    }
+    e.pos = pos;
+    if (!seq_used) return kOk;
+    return session_.run(kSetCounters, PgParams().add(f.id).add(last_pos).add(last_seq), r);
+  });
+  if (st != kOk) {
+    if (took) unlock(h, pos);
+    return st;
+  }
+  if (took) {
+    if (txn_active_ && txn_failed_ == kOk) {
+      h.txn_locks.push_back(pos);
+    } else {
+      unlock(h, pos);
+    }
+  }
+  if (cursor_key >= 0) {
+    h.on_key = indexed;
+    h.at = e;
+  }
+  return kOk;
+}
+
+std::int16_t PgEngine::erase(PgHandle& h) {
+  if (h.read_only) return kAccessDenied;
+  if (!h.has_current) return kInvalidPositioning;
+  const std::uint32_t pos = h.current;
+  const bool took = !h.holds(pos);
+  if (took) {
+    if (std::int16_t st = lock(h, pos); st != kOk) return st;
+  }
+  const PgFile& f = *h.file;
+  std::int16_t st = write([&]() -> std::int16_t {
+    std::int64_t last_pos = 0, last_seq = 0;
+    if (std::int16_t s = lock_file_row(f, last_pos, last_seq); s != kOk) return s;
+    bool found = false;
+    if (std::int16_t s = read_record(f, pos, true, found); s != kOk) return s;
+    if (!found) return kInvalidPositioning;
+    PgResult r;
+    if (std::int16_t s = session_.run(kRemoveEntries, PgParams().add(f.id).add(std::int64_t{pos}), r); s != kOk)
+      return s;
+    return session_.run(kDeleteRec, PgParams().add(f.id).add(std::int64_t{pos}), r);
+  });
+  if (st != kOk) {
+    if (took) unlock(h, pos);
+    return st;
+  }
+  const bool keep = txn_active_ && txn_failed_ == kOk;
+  if (took) {
+    if (keep) {
+      h.txn_locks.push_back(pos);
+    } else {
+      unlock(h, pos);
+    }
+  }
+  h.has_current = false;  // the place on the key path stays: Get Next continues after it
+  if (h.locked && h.locked_pos == pos) {
+    h.locked = false;
+    if (keep) {
+      h.txn_locks.push_back(pos);
+    } else {
+      release(h, pos);
+    }
+  }
+  return kOk;
+}
+
+// ---- Locks ----
+
+std::int16_t PgEngine::lock(PgHandle& h, std::uint32_t pos) {
+  const auto id = std::make_pair(h.file->id, pos);
+  if (auto it = locks_.find(id); it != locks_.end()) return it->second == h.id ? kOk : kRecordInUse;
+  if (h.read_only) return kLockError;
+  PgResult r;
+  if (std::int16_t st = session_.run(kTryLock, PgParams().add(h.file->id).add(as_int4(pos)), r); st != kOk) return st;
+  if (!r.boolean(0, 0)) return kRecordInUse;
+  locks_[id] = h.id;
+  return kOk;
+}
+
+void PgEngine::unlock(PgHandle& h, std::uint32_t pos) {
+  const auto id = std::make_pair(h.file->id, pos);
+  auto it = locks_.find(id);
+  if (it == locks_.end() || (it->second != h.id && it->second != 0)) return;
+  locks_.erase(it);
+  if (session_.connected()) {
+    PgResult r;
+    session_.run(kReleaseLock, PgParams().add(h.file->id).add(as_int4(pos)), r).ignore();
+  }
+}
+
+void PgEngine::release(PgHandle& h, std::uint32_t pos) {
+  if (!h.holds(pos)) unlock(h, pos);
+}
+
+void PgEngine::take_single_lock(PgHandle& h, std::uint32_t pos) {
+  if (h.locked && h.locked_pos != pos) {
+    h.locked = false;
+    release(h, h.locked_pos);
+  }
+  h.locked = true;
+  h.locked_pos = pos;
+}
+
+void PgEngine::forget_locks() {
+  locks_.clear();
+  for (auto& h : handles_) {
+    if (!h) continue;
+    h->locked = false;
+    h->txn_locks.clear();
+  }
+}
+
+// ---- Bulk transactions ----
+
+std::int16_t PgEngine::begin_transaction() {
+  if (txn_active_) return kTransactionActive;
+  if (std::int16_t st = connect(); st != kOk) return st;
+  if (std::int16_t st = session_.exec("BEGIN"); st != kOk) return st;
+  txn_active_ = true;
+  txn_failed_ = kOk;
+  return kOk;
+}
+
+std::int16_t PgEngine::end_transaction() {
+  if (!txn_active_) return kNoTransaction;
+  if (txn_failed_ != kOk) {
+    const std::int16_t st = txn_failed_;
+    finish_transaction();
+    return st;
+  }
+  std::int16_t st = session_.exec("COMMIT");
+  if (st != kOk && session_.connected()) session_.exec("ROLLBACK").ignore();
+  finish_transaction();
+  return st;
+}
+
+std::int16_t PgEngine::abort_transaction() {
+  if (!txn_active_) return kNoTransaction;
+  if (session_.connected()) session_.exec("ROLLBACK").ignore();
+  finish_transaction();
+  return kOk;
+}
+
+void PgEngine::fail_transaction(std::int16_t st) {
+  if (session_.connected()) session_.exec("ROLLBACK").ignore();
+  txn_failed_ = st;
+  // Nothing of the transaction is left to protect.
+  for (auto& h : handles_) {
+    if (!h) continue;
+    std::vector<std::uint32_t> held = std::move(h->txn_locks);
+    h->txn_locks.clear();
+    for (std::uint32_t pos : held) release(*h, pos);
+  }
+}
+
+void PgEngine::finish_transaction() {
+  for (auto& h : handles_) {
+    if (!h) continue;
+    std::vector<std::uint32_t> held = std::move(h->txn_locks);
+    h->txn_locks.clear();
+    for (std::uint32_t pos : held) release(*h, pos);
+  }
+  // Locks of handles closed during the transaction (held by no handle now).
+  for (auto it = locks_.begin(); it != locks_.end();) {
+    if (it->second == 0) {
+      if (session_.connected()) {
+        PgResult r;
+        session_.run(kReleaseLock, PgParams().add(it->first.first).add(as_int4(it->first.second)), r).ignore();
+      }
+      it = locks_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  txn_active_ = false;
+  txn_failed_ = kOk;
+}
+
+}  // namespace recmgr::detail

@@ -1,0 +1,127 @@
+// The record engine on PostgreSQL: every record file of the installation in one shared database.
+//
+// It answers every operation of recmgr.h as the SQLite engine does (engine.h): the same handles in
+// the position block, the same cursor (key path, entry, current record), the same statuses. The
+// files map to three tables (engine_notes.md, section 9); a record file is named by its path as
+// given, which is its key in the table of files. Record locks are session-level advisory locks taken
+// without waiting; a handle's "open" lock is a shared advisory lock, so that a file somebody has
+// open is never replaced. One connection serves the whole process; locks that two handles of the
+// process take are kept apart here, so that they exclude each other as two processes do.
+//
+// A bulk transaction is one PostgreSQL transaction over every file it touches, so End commits them
+// together. A lost connection answers kIoError; the next call connects again, and since the server
+// dropped every lock of the old session, the handles' locks are forgotten (their cursors stay).
+// Internal to platform/recmgr/.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/recmgr/file_definition.h"
+#include "platform/recmgr/file_store.h"
+#include "platform/recmgr/key_codec.h"
+#include "platform/recmgr/pg_session.h"
+#include "platform/recmgr/record_engine.h"
+
+namespace recmgr::detail {
+
+// The format name in the table of files: a row of another format is not one of our files.
+inline constexpr std::string_view kPgFormat = "vendalo-recmgr-pg 1";
+
+struct PgFile {
+  std::int64_t id = 0;
+  FileSpec spec;
+  std::vector<KeyLayout> keys;
+  const std::array<std::uint8_t, 256>* collate() const { return spec.alt ? &spec.alt->map : nullptr; }
+};
+
+struct PgHandle {
+  std::uint32_t id = 0;
+  std::uint64_t check = 0;
+  std::shared_ptr<PgFile> file;
+  bool read_only = false;
+  int key = -1;
+  bool on_key = false;
+  KeyEntry at;
+  bool has_current = false;
+  std::uint32_t current = 0;
+  bool locked = false;
+  std::uint32_t locked_pos = 0;
+  std::vector<std::uint32_t> txn_locks;
+  bool holds(std::uint32_t pos) const;
+};
+
+class PgEngine final : public RecordEngine {
+ public:
+  using Bytes = std::span<std::uint8_t>;
+  void configure(const std::string& conninfo);
+  std::int16_t call(std::int16_t op, PositionBlock& pos, Bytes data, std::uint16_t& data_len, Bytes key,
+                    std::int16_t key_number) override;
+  // After fork, in the child: forget the parent's connection and handles without touching them.
+  void abandon();
+
+  // Makes the engine's tables when the database lacks them. Answers kOk, kIoError, kAccessDenied.
+  std::int16_t ensure_schema();
+
+ private:
+  std::int16_t connect();
+  PgHandle* find(const PositionBlock& pos);
+  std::int16_t open(PositionBlock& pos, Bytes key, std::int16_t mode);
+  std::int16_t close(PgHandle& h, PositionBlock& pos);
+  std::int16_t create(Bytes data, std::uint16_t data_len, Bytes key, std::int16_t key_number);
+  std::int16_t stat(PgHandle& h, Bytes data, std::uint16_t& data_len);
+  std::int16_t reset_all();
+  std::int16_t get(PgHandle& h, int op, bool key_only, bool lock, Bytes data, std::uint16_t& data_len, Bytes key,
+                   std::int16_t key_number);
+  std::int16_t get_direct(PgHandle& h, bool lock, Bytes data, std::uint16_t& data_len, Bytes key,
+                          std::int16_t key_number);
+  std::int16_t deliver(PgHandle& h, int key_number, const KeyEntry& e, bool on_key, bool key_only, Bytes data,
+                       std::uint16_t& data_len, Bytes key);
+  std::int16_t seek(const PgFile& f, int key, Seek how, const KeyBytes& k, std::int64_t seq, KeyEntry& out);
+  std::int16_t read_record(const PgFile& f, std::uint32_t pos, bool for_update, bool& found);
+  std::int16_t insert(PgHandle& h, Bytes data, std::uint16_t data_len, std::int16_t key_number);
+  std::int16_t update(PgHandle& h, Bytes data, std::uint16_t data_len);
+  std::int16_t erase(PgHandle& h);
+  template <class Write>
+  std::int16_t write(Write&& w);
+  std::int16_t check_length(const PgHandle& h, std::uint16_t data_len) const;
+  std::int16_t lock_file_row(const PgFile& f, std::int64_t& last_pos, std::int64_t& last_seq);
+  std::int16_t key_taken(const PgFile& f, int key, const KeyBytes& k, std::uint32_t except, bool& taken);
+  std::int16_t add_entry(const PgFile& f, int key, const KeyBytes& k, std::uint32_t pos, std::int64_t seq);
+  void compute_keys(const PgFile& f, bytes::ConstBytes data, std::vector<KeyBytes>& mapped,
+                    std::vector<bool>& null) const;
+  std::int16_t check_row(const PgFile& f, bytes::ConstBytes row) const;
+  // Record locks.
+  std::int16_t lock(PgHandle& h, std::uint32_t pos);
+  void unlock(PgHandle& h, std::uint32_t pos);
+  void release(PgHandle& h, std::uint32_t pos);
+  void take_single_lock(PgHandle& h, std::uint32_t pos);
+  void forget_locks();
+  std::int16_t begin_transaction();
+  std::int16_t end_transaction();
+  std::int16_t abort_transaction();
+  void fail_transaction(std::int16_t st);
+  void finish_transaction();
+
+  std::mutex mu_;
+  PgSession session_;
+  std::vector<std::unique_ptr<PgHandle>> handles_;
+  std::uint64_t next_check_ = 0;
+  // Locks of this process: (file, position) to the handle that holds it.
+  std::map<std::pair<std::int64_t, std::uint32_t>, std::uint32_t> locks_;
+  bool txn_active_ = false;
+  std::int16_t txn_failed_ = kOk;
+  std::vector<std::uint8_t> row_;
+  std::vector<KeyBytes> old_mapped_, new_mapped_;
+  std::vector<bool> old_null_, new_null_;
+};
+
+PgEngine& pg_engine();
+
+}  // namespace recmgr::detail
