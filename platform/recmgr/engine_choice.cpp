@@ -59,12 +59,12 @@ std::optional<EngineChoice> parse_records_setting(std::string_view line) {
   return choice;
 }
 
-std::int16_t choose_engine(const EngineChoice& choice) {
+Status choose_engine(const EngineChoice& choice) {
   std::lock_guard<std::mutex> guard(g_choice_mu);
   if (g_current != nullptr) {
     PositionBlock pos{};
     std::uint16_t len = 0;
-    detail::current_engine().call(kReset, pos, {}, len, {}, 0);
+    static_cast<void>(detail::current_engine().call(kReset, pos, {}, len, {}, 0));
   }
   g_choice = choice;
   if (choice.kind == EngineChoice::Kind::kPostgresql) {

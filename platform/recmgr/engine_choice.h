@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/recmgr/recmgr.h"
+
 namespace recmgr {
 
 struct EngineChoice {
@@ -32,7 +34,7 @@ std::optional<EngineChoice> parse_records_setting(std::string_view line);
 
 // Makes choice the engine of every later call. Answers kOk; nothing is connected until the first
 // call that needs the server.
-std::int16_t choose_engine(const EngineChoice& choice);
+Status choose_engine(const EngineChoice& choice);
 const EngineChoice& chosen_engine();
 
 }  // namespace recmgr

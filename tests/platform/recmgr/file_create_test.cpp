@@ -40,7 +40,7 @@ class FileCreateTest : public RecmgrTest {
   }
 };
 
-TEST_F(FileCreateTest, BadSpecificationsAreRefusedAndMakeNoFile) {
+TEST_P(FileCreateTest, BadSpecificationsAreRefusedAndMakeNoFile) {
   auto with = [](auto change) {
     Buffer form = good_form();
     change(form);
@@ -77,6 +77,7 @@ TEST_F(FileCreateTest, BadSpecificationsAreRefusedAndMakeNoFile) {
     const std::string p = path("bad.dat");
     EXPECT_EQ(create(p, c.form), c.status) << c.what;
     EXPECT_FALSE(fs::exists(p)) << c.what;
+    EXPECT_EQ(File().open(p), recmgr::kFileNotFound) << c.what;
   }
   // Nothing is left behind in the directory either (no temporary or lock files).
   EXPECT_TRUE(fs::is_empty(dir_));
@@ -85,7 +86,7 @@ TEST_F(FileCreateTest, BadSpecificationsAreRefusedAndMakeNoFile) {
   EXPECT_EQ(create(path("long.dat"), spec_form(200, {{{1, 100}}}, 0, false, 1024)), 0);
 }
 
-TEST_F(FileCreateTest, AnExistingFileIsKeptOrReplacedAsAsked) {
+TEST_P(FileCreateTest, AnExistingFileIsKeptOrReplacedAsAsked) {
   const std::string p = path("P1.DAT");
   make_file(p, 3);
   // Key number -1: never replace.
@@ -104,6 +105,7 @@ TEST_F(FileCreateTest, AnExistingFileIsKeptOrReplacedAsAsked) {
   EXPECT_EQ(count(p), 0u);
   EXPECT_EQ(create(path("P2.DAT"), good_form(), -1), 0);
   EXPECT_EQ(count(path("P2.DAT")), 0u);
+  if (on_server()) return;  // paths are names there: what follows is of files on disk
   // A directory is not made into a file.
   fs::create_directory(path("sub"));
   EXPECT_EQ(create(path("sub"), good_form()), recmgr::kCreateIoError);
@@ -231,7 +233,7 @@ TEST_F(FileCreateTest, EveryConnectionUsesARollbackJournalWithFullSync) {
   sqlite3_close(db);
 }
 
-TEST_F(FileCreateTest, TheSpecificationTravelsWithTheFile) {
+TEST_P(FileCreateTest, TheSpecificationTravelsWithTheFile) {
   // Two keys of several segments and a collating table: all of it comes back from Stat after the
   // file is closed and opened again, and the keys work as specified.
   Buffer form = spec_form(30, {{{1, 2, recmgr::kKeyAltCollating}, {3, 8, recmgr::kKeyAltCollating}},
@@ -313,5 +315,7 @@ TEST_F(FileCreateTest, LeftoversOfKilledCreatesAreRemovedAndCollideWithNothing) 
   ASSERT_EQ(create(p, good_form()), 0);
   EXPECT_TRUE(names_with(dir_, "P1.DAT.new-").empty());
 }
+
+INSTANTIATE_ON_EACH_ENGINE(FileCreateTest);
 
 }  // namespace

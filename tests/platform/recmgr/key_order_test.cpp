@@ -32,7 +32,7 @@ using bytes::padded;
 
 class KeyOrderTest : public RecmgrTest {};
 
-TEST_F(KeyOrderTest, CollatingSequenceFoldsLettersWhilePlainOrderComparesBytes) {
+TEST_P(KeyOrderTest, CollatingSequenceFoldsLettersWhilePlainOrderComparesBytes) {
   struct Case {
     std::uint16_t flags;
     std::vector<std::string> order;
@@ -64,7 +64,7 @@ TEST_F(KeyOrderTest, CollatingSequenceFoldsLettersWhilePlainOrderComparesBytes) 
   }
 }
 
-TEST_F(KeyOrderTest, SegmentsCombineAndDescendingSegmentsReverse) {
+TEST_P(KeyOrderTest, SegmentsCombineAndDescendingSegmentsReverse) {
   // Key 0: a 2-byte prefix ascending, then a 4-digit number descending. Key 1: the number alone,
   // ascending, allowing duplicates.
   const std::string p = path("seg.dat");
@@ -97,7 +97,7 @@ TEST_F(KeyOrderTest, SegmentsCombineAndDescendingSegmentsReverse) {
   EXPECT_EQ(f.get(recmgr::kGetLess, 0, "010010"), recmgr::kEndOfFile);
 }
 
-TEST_F(KeyOrderTest, DuplicatesKeepTheOrderOfInsertion) {
+TEST_P(KeyOrderTest, DuplicatesKeepTheOrderOfInsertion) {
   // Key 0: a unique 4-byte number. Key 1: an 8-byte city, duplicates allowed, modifiable.
   const std::string p = path("dup.dat");
   ASSERT_EQ(create(p, spec_form(24, {{{1, 4}},
@@ -136,7 +136,7 @@ TEST_F(KeyOrderTest, DuplicatesKeepTheOrderOfInsertion) {
   EXPECT_EQ(bytes::get_u32(stat, key1 + recmgr::segment_rec::distinct_values.offset), 2u);
 }
 
-TEST_F(KeyOrderTest, NullKeysLeaveBlankRecordsOutOfTheirIndex) {
+TEST_P(KeyOrderTest, NullKeysLeaveBlankRecordsOutOfTheirIndex) {
   // Key 1 is a null key whose null value is a blank: records with a blank code are not on it.
   const std::string p = path("null.dat");
   ASSERT_EQ(create(p, spec_form(12, {{{1, 4}}, {{5, 4, recmgr::kKeyNull | recmgr::kKeyDuplicates, ' '}}}, 0, false)), 0);
@@ -148,5 +148,7 @@ TEST_F(KeyOrderTest, NullKeysLeaveBlankRecordsOutOfTheirIndex) {
   EXPECT_EQ(walk(f, 1, 0, 4), (std::vector<std::string>{"0003", "0001"}));
   EXPECT_EQ(walk(f, 0, 0, 4), (std::vector<std::string>{"0001", "0002", "0003"}));
 }
+
+INSTANTIATE_ON_EACH_ENGINE(KeyOrderTest);
 
 }  // namespace

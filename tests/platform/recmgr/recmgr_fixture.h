@@ -1,6 +1,10 @@
-// A scratch directory and a thin, test-friendly face on recmgr::call.
+// A scratch directory and a thin, test-friendly face on recmgr::call, on either engine.
 //
-// Each test runs in a fresh temporary directory; afterwards the engine is reset (every handle
+// A test written with TEST_P on a fixture below runs on both engines (INSTANTIATE_ON_EACH_ENGINE);
+// one written with TEST_F runs on SQLite, the default. On PostgreSQL the record files are rows of
+// the test server's database named by the same paths; the server is the one the ctest fixture
+// pg_server.sh started, whose connection string is in the file VENDALO_TEST_PG_CONNINFO names. A
+// test on PostgreSQL without a reachable server fails. Each test runs in a fresh temporary directory; afterwards the engine is reset (every handle
 // closed, every lock dropped), the SQLite seam is given its real functions back, the busy timeout
 // is restored and the directory removed. Specifications are written byte by byte here rather than
 // with the engine's own encoder, so that a fault in the engine's reading of the form cannot hide
@@ -11,6 +15,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +25,7 @@
 #include <vector>
 
 #include "platform/bytes/record_bytes.h"
+#include "platform/recmgr/engine_choice.h"
 #include "platform/recmgr/file_definition.h"
 #include "platform/recmgr/file_store.h"
 #include "platform/recmgr/recmgr.h"
@@ -202,23 +208,62 @@ inline void write_file(const fs::path& path, const Buffer& content) {
   out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
 }
 
-class RecmgrTest : public ::testing::Test {
+enum class EngineKind { kSqlite, kPostgresql };
+
+// The connection string of the test server, or "" when the fixture left none.
+inline std::string test_server_conninfo() {
+  const char* file = std::getenv("VENDALO_TEST_PG_CONNINFO");
+  if (file == nullptr) return {};
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+inline void PrintTo(EngineKind k, std::ostream* os) { *os << (k == EngineKind::kSqlite ? "sqlite" : "postgresql"); }
+
+inline std::string engine_test_name(const ::testing::TestParamInfo<EngineKind>& info) {
+  return info.param == EngineKind::kSqlite ? "Sqlite" : "Postgresql";
+}
+
+class RecmgrTest : public ::testing::Test, public ::testing::WithParamInterface<EngineKind> {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/recmgr-test-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
+    // Only a TEST_P has a parameter.
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (info != nullptr && info->value_param() != nullptr && GetParam() == EngineKind::kPostgresql) {
+      const std::string conninfo = test_server_conninfo();
+      ASSERT_FALSE(conninfo.empty()) << "no test server: VENDALO_TEST_PG_CONNINFO names no connection string";
+      recmgr::EngineChoice choice;
+      choice.kind = recmgr::EngineChoice::Kind::kPostgresql;
+      choice.conninfo = conninfo;
+      ASSERT_EQ(recmgr::choose_engine(choice), 0);
+      on_server_ = true;
+    }
   }
   void TearDown() override {
     recmgr::detail::sqlite_api() = recmgr::detail::real_sqlite_api();
     recmgr::detail::set_busy_timeout_ms(recmgr::detail::kDefaultBusyTimeoutMs);
     call_without_file(recmgr::kReset);
+    if (on_server_) recmgr::choose_engine(recmgr::EngineChoice{}).ignore();
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
+  bool on_server() const { return on_server_; }
+  bool on_server_ = false;
   std::string path(std::string_view name) const { return (dir_ / name).string(); }
 
   fs::path dir_;
 };
 
 }  // namespace recmgr_test
+
+// Runs the TEST_Ps of a fixture on each engine.
+#define INSTANTIATE_ON_EACH_ENGINE(fixture)                                                              \
+  INSTANTIATE_TEST_SUITE_P(Engines, fixture,                                                             \
+                           ::testing::Values(::recmgr_test::EngineKind::kSqlite,                         \
+                                             ::recmgr_test::EngineKind::kPostgresql),                    \
+                           ::recmgr_test::engine_test_name)

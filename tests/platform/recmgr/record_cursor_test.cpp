@@ -51,7 +51,7 @@ class RecordCursorTest : public RecmgrTest {
   File f_;
 };
 
-TEST_F(RecordCursorTest, PositionsStayWithTheirRecordAndAreNeverReused) {
+TEST_P(RecordCursorTest, PositionsStayWithTheirRecordAndAreNeverReused) {
   const std::uint32_t p1 = position_of("0001"), p2 = position_of("0002"), p3 = position_of("0003"),
                       p4 = position_of("0004");
   EXPECT_NE(p1, 0u);
@@ -77,7 +77,7 @@ TEST_F(RecordCursorTest, PositionsStayWithTheirRecordAndAreNeverReused) {
   EXPECT_EQ(f_.direct(0, 0), recmgr::kInvalidRecordAddress);
 }
 
-TEST_F(RecordCursorTest, GetDirectTakesUpAnyKeyWhereTheRecordStands) {
+TEST_P(RecordCursorTest, GetDirectTakesUpAnyKeyWhereTheRecordStands) {
   // Read on key 1 (names: Aas, Berg, Coll, Dahl) and remember Berg's position.
   ASSERT_EQ(f_.get(kGetEqual, 1, "Berg    "), 0);
   std::uint32_t berg = 0;
@@ -108,7 +108,7 @@ TEST_F(RecordCursorTest, GetDirectTakesUpAnyKeyWhereTheRecordStands) {
   EXPECT_EQ(f_.direct(berg, 0, false, 3), recmgr::kDataBufferTooShort);
 }
 
-TEST_F(RecordCursorTest, ReadingGoesOnAcrossDeletes) {
+TEST_P(RecordCursorTest, ReadingGoesOnAcrossDeletes) {
   // Our own delete: the cursor stays where the record was.
   ASSERT_EQ(f_.get(kGetEqual, 0, "0002"), 0);
   ASSERT_EQ(f_.erase(), 0);
@@ -133,7 +133,7 @@ TEST_F(RecordCursorTest, ReadingGoesOnAcrossDeletes) {
   EXPECT_EQ(f_.get(kGetNext, 0), recmgr::kEndOfFile);
 }
 
-TEST_F(RecordCursorTest, UpdateMovesChangedKeysOrRefusesTheChangeWhole) {
+TEST_P(RecordCursorTest, UpdateMovesChangedKeysOrRefusesTheChangeWhole) {
   // A modifiable key moves the record on that key; the cursor follows it.
   ASSERT_EQ(f_.get(kGetEqual, 1, "Aas     "), 0);
   ASSERT_EQ(f_.update(person("0003", "Eide", "Oslo")), 0);
@@ -163,7 +163,7 @@ TEST_F(RecordCursorTest, UpdateMovesChangedKeysOrRefusesTheChangeWhole) {
   EXPECT_EQ(f_.rec_text(4, 8), "DAHL    ");
 }
 
-TEST_F(RecordCursorTest, FixedLengthFilesTakeExactlyTheirLength) {
+TEST_P(RecordCursorTest, FixedLengthFilesTakeExactlyTheirLength) {
   EXPECT_EQ(f_.insert(Buffer(kLength - 1, '7')), recmgr::kDataBufferTooShort);
   EXPECT_EQ(f_.insert(Buffer(kLength + 1, '7')), recmgr::kDataBufferTooShort);
   // A read into a short buffer gives what fits and says so.
@@ -177,7 +177,7 @@ TEST_F(RecordCursorTest, FixedLengthFilesTakeExactlyTheirLength) {
   EXPECT_EQ(f_.rec_text(0, 4), "0003");
 }
 
-TEST_F(RecordCursorTest, VariableLengthRecordsComeBackAsTheyWentIn) {
+TEST_P(RecordCursorTest, VariableLengthRecordsComeBackAsTheyWentIn) {
   const std::string p = path("var.dat");
   // A fixed part of 8 bytes holding the key; the rest may be any length.
   ASSERT_EQ(create(p, spec_form(8, {{{1, 4}}}, recmgr::kVariableLengthFile, false)), 0);
@@ -211,7 +211,7 @@ TEST_F(RecordCursorTest, VariableLengthRecordsComeBackAsTheyWentIn) {
   EXPECT_EQ(v.rec(), Buffer(recs[4].begin(), recs[4].begin() + 100));
 }
 
-TEST_F(RecordCursorTest, StatDescribesTheFileAsCreatedWithItsCounts) {
+TEST_P(RecordCursorTest, StatDescribesTheFileAsCreatedWithItsCounts) {
   Buffer stat;
   ASSERT_EQ(f_.stat(stat), 0);
   using namespace recmgr;
@@ -240,7 +240,7 @@ TEST_F(RecordCursorTest, StatDescribesTheFileAsCreatedWithItsCounts) {
   EXPECT_EQ(bytes::get_u32(stat, spec_rec::record_count.offset), 3u);
 }
 
-TEST_F(RecordCursorTest, CallsThatCannotBeServedAnswerAndChangeNothing) {
+TEST_P(RecordCursorTest, CallsThatCannotBeServedAnswerAndChangeNothing) {
   File fresh;
   ASSERT_EQ(fresh.open(file_), 0);
   struct Case {
@@ -276,7 +276,7 @@ TEST_F(RecordCursorTest, CallsThatCannotBeServedAnswerAndChangeNothing) {
   EXPECT_EQ(numbers, (std::vector<std::string>{"0001", "0002", "0003", "0004"}));
 }
 
-TEST_F(RecordCursorTest, ReadOnlyHandlesReadButDoNotWrite) {
+TEST_P(RecordCursorTest, ReadOnlyHandlesReadButDoNotWrite) {
   File ro;
   ASSERT_EQ(ro.open(file_, recmgr::kOpenReadOnly), 0);
   ASSERT_EQ(ro.get(kGetEqual, 0, "0001"), 0);
@@ -285,5 +285,7 @@ TEST_F(RecordCursorTest, ReadOnlyHandlesReadButDoNotWrite) {
   EXPECT_EQ(ro.insert(person("0007", "Gran", "Oslo")), recmgr::kAccessDenied);
   ASSERT_EQ(f_.get(kGetEqual, 0, "0007"), recmgr::kKeyNotFound);
 }
+
+INSTANTIATE_ON_EACH_ENGINE(RecordCursorTest);
 
 }  // namespace

@@ -86,7 +86,7 @@ class RecordLocksTest : public RecmgrTest {
   int to_child_ = -1, from_child_ = -1;
 };
 
-TEST_F(RecordLocksTest, TwoHandlesOfOneProcessExcludeEachOther) {
+TEST_P(RecordLocksTest, TwoHandlesOfOneProcessExcludeEachOther) {
   File a, b;
   ASSERT_EQ(a.open(file_), 0);
   ASSERT_EQ(b.open(file_), 0);
@@ -144,7 +144,7 @@ TEST_F(RecordLocksTest, TwoHandlesOfOneProcessExcludeEachOther) {
   EXPECT_EQ(c.get(kLockEqual, 0, "0001"), 0);
 }
 
-TEST_F(RecordLocksTest, ALockHeldInAnotherProcessAnswers84UntilItIsReleased) {
+TEST_P(RecordLocksTest, ALockHeldInAnotherProcessAnswers84UntilItIsReleased) {
   // The parent holds 0001 and keeps holding it across the fork.
   File parent;
   ASSERT_EQ(parent.open(file_), 0);
@@ -179,7 +179,7 @@ TEST_F(RecordLocksTest, ALockHeldInAnotherProcessAnswers84UntilItIsReleased) {
   EXPECT_EQ(parent.get(kLockEqual, 0, "0003"), 0);
 }
 
-TEST_F(RecordLocksTest, AKilledProcessLeavesNoLockBehind) {
+TEST_P(RecordLocksTest, AKilledProcessLeavesNoLockBehind) {
   File child;
   start_child({
       [&] { return child.open(file_); },
@@ -198,7 +198,7 @@ TEST_F(RecordLocksTest, AKilledProcessLeavesNoLockBehind) {
   EXPECT_EQ(parent.get(kLockEqual, 0, "0002"), 0);
 }
 
-TEST_F(RecordLocksTest, AForkedChildNeitherReleasesNorSharesItsParentsLocks) {
+TEST_P(RecordLocksTest, AForkedChildNeitherReleasesNorSharesItsParentsLocks) {
   File parent;
   ASSERT_EQ(parent.open(file_), 0);
   ASSERT_EQ(parent.get(kLockEqual, 0, "0001"), 0);
@@ -221,7 +221,7 @@ TEST_F(RecordLocksTest, AForkedChildNeitherReleasesNorSharesItsParentsLocks) {
   EXPECT_EQ(parent.get(kLockEqual, 0, "0001"), 0);
 }
 
-TEST_F(RecordLocksTest, TwoProcessesWritingDifferentRecordsLoseNothing) {
+TEST_P(RecordLocksTest, TwoProcessesWritingDifferentRecordsLoseNothing) {
   constexpr int kEach = 60;
   // The engine is called here without the record store's busy retries; a busy timeout as long as
   // those retries last in all stands in for them.
@@ -298,5 +298,7 @@ TEST_F(RecordLocksTest, FilesBesideTheRecordFileCannotSplitTheLocks) {
   ASSERT_EQ(check.get(kGetEqual, 0, "0001"), 0);
   EXPECT_EQ(check.rec_text(4, 4), "held");
 }
+
+INSTANTIATE_ON_EACH_ENGINE(RecordLocksTest);
 
 }  // namespace

@@ -47,7 +47,7 @@ class TransactionsTest : public RecmgrTest {
   std::int16_t abort() { return call_without_file(recmgr::kAbortTransaction); }
 };
 
-TEST_F(TransactionsTest, EndKeepsAllOfTheWorkAndAbortNoneOfIt) {
+TEST_P(TransactionsTest, EndKeepsAllOfTheWorkAndAbortNoneOfIt) {
   for (bool commit : {false, true}) {
     File a, b;
     ASSERT_EQ(a.open(path("A.DAT")), 0);
@@ -74,7 +74,7 @@ TEST_F(TransactionsTest, EndKeepsAllOfTheWorkAndAbortNoneOfIt) {
   }
 }
 
-TEST_F(TransactionsTest, BracketsOutOfOrderAreRefused) {
+TEST_P(TransactionsTest, BracketsOutOfOrderAreRefused) {
   EXPECT_EQ(end(), recmgr::kNoTransaction);
   EXPECT_EQ(abort(), recmgr::kNoTransaction);
   ASSERT_EQ(begin(), 0);
@@ -119,7 +119,7 @@ TEST_F(TransactionsTest, AFailedWriteUndoesTheWholeTransaction) {
   EXPECT_EQ(contents("A.DAT"), (std::vector<std::string>{"0001:old", "0005:later"}));
 }
 
-TEST_F(TransactionsTest, WrittenRecordsStayLockedUntilTheEnd) {
+TEST_P(TransactionsTest, WrittenRecordsStayLockedUntilTheEnd) {
   File a, other;
   ASSERT_EQ(a.open(path("A.DAT")), 0);
   ASSERT_EQ(other.open(path("A.DAT")), 0);
@@ -134,7 +134,7 @@ TEST_F(TransactionsTest, WrittenRecordsStayLockedUntilTheEnd) {
   EXPECT_EQ(other.rec_text(4, 4), "mine");
 }
 
-TEST_F(TransactionsTest, AnotherProcessSeesTheOldRecordsUntilTheEnd) {
+TEST_P(TransactionsTest, AnotherProcessSeesTheOldRecordsUntilTheEnd) {
   File a;
   ASSERT_EQ(a.open(path("A.DAT")), 0);
   ASSERT_EQ(begin(), 0);
@@ -185,5 +185,7 @@ TEST_F(TransactionsTest, AnOpenInsideTheTransactionKeepsItsWriteLock) {
   ASSERT_EQ(end(), 0);
   EXPECT_EQ(again.get(kGetEqual, 0, "0002"), 0);
 }
+
+INSTANTIATE_ON_EACH_ENGINE(TransactionsTest);
 
 }  // namespace
