@@ -269,6 +269,7 @@ std::int16_t PgEngine::open(PositionBlock& pos, Bytes key, std::int16_t mode) {
     if (st != kOk) {
       const std::string& s = session_.sqlstate();
       if (s == "42P01") return kFileNotFound;  // a database without the engine's tables
+      if (s == "42501") return kAccessDenied;  // a role without rights on them
       if (s.rfind("42", 0) == 0) return kNotARecordFile;  // tables of another shape
       return st;
     }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A private PostgreSQL server for the record engine's tests: pg_server.sh start|stop STATE_DIR.
 #
+# restart stops the server at once (as a crash would) and starts it again on the same port.
 # start makes a cluster in a new temporary directory, listening on a Unix socket there and on a
 # free TCP port of 127.0.0.1 (for tests that play several workstations), with a database
 # vendalo_test, and writes the connection strings to STATE_DIR/conninfo (the socket) and
@@ -37,12 +38,24 @@ stop_server() {
     as_owner "$bindir/pg_ctl" -D "$cluster/data" -m immediate -w stop >/dev/null 2>&1 || true
   fi
   rm -rf "$cluster"
-  rm -f "$state/cluster" "$state/conninfo" "$state/conninfo-tcp"
+  rm -f "$state/cluster" "$state/conninfo" "$state/conninfo-tcp" "$state/port"
+}
+
+start_on() {
+  as_owner "$bindir/pg_ctl" -D "$1/data" -l "$1/server.log" -w -t 30 \
+    -o "-k $1 -p $2 -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=60" start >/dev/null 2>&1
 }
 
 case "$action" in
   stop)
     stop_server
+    exit 0
+    ;;
+  restart)
+    cluster=$(cat "$state/cluster")
+    port=$(cat "$state/port")
+    as_owner "$bindir/pg_ctl" -D "$cluster/data" -m immediate -w stop >/dev/null 2>&1 || true
+    start_on "$cluster" "$port" || { cat "$cluster/server.log" >&2; exit 1; }
     exit 0
     ;;
   start) ;;
@@ -72,8 +85,7 @@ as_owner "$bindir/initdb" -D "$cluster/data" -A trust -U postgres --no-sync >"$c
 started=0
 for attempt in 1 2 3 4 5 6 7 8; do
   port=$(( 20000 + (RANDOM * 32768 + RANDOM) % 40000 ))
-  if as_owner "$bindir/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 30 \
-      -o "-k $cluster -p $port -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=60" start >/dev/null 2>&1; then
+  if start_on "$cluster" "$port"; then
     started=1
     break
   fi
@@ -86,7 +98,14 @@ fi
 as_owner "$bindir/psql" -h "$cluster" -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 -q \
   -c "CREATE DATABASE vendalo_test" \
   -c "CREATE ROLE pw_user LOGIN PASSWORD 'right-password'" \
-  -c "GRANT ALL ON DATABASE vendalo_test TO pw_user" >/dev/null
+  -c "GRANT ALL ON DATABASE vendalo_test TO pw_user" \
+  -c "CREATE DATABASE vendalo_empty" \
+  -c "CREATE DATABASE vendalo_other" >/dev/null
+# A database where another program has a table of the engine's name, of its own shape.
+as_owner "$bindir/psql" -h "$cluster" -p "$port" -U postgres -d vendalo_other -v ON_ERROR_STOP=1 -q \
+  -c "CREATE TABLE vendalo_record_files (id text PRIMARY KEY, path integer)" \
+  -c "CREATE TABLE vendalo_records (x integer)" >/dev/null
+echo "$port" >"$state/port"
 echo "host=$cluster port=$port user=postgres dbname=vendalo_test" >"$state/conninfo"
 echo "host=127.0.0.1 port=$port user=postgres dbname=vendalo_test" >"$state/conninfo-tcp"
 echo "pg_server.sh: server on port $port in $cluster"

@@ -3,7 +3,7 @@
 // A test written with TEST_P on a fixture below runs on both engines (INSTANTIATE_ON_EACH_ENGINE);
 // one written with TEST_F runs on SQLite, the default. On PostgreSQL the record files are rows of
 // the test server's database named by the same paths; the server is the one the ctest fixture
-// pg_server.sh started, whose connection string is in the file VENDALO_TEST_PG_CONNINFO names. A
+// pg_server.sh started, whose connection strings are in the folder VENDALO_TEST_PG_STATE names. A
 // test on PostgreSQL without a reachable server fails. Each test runs in a fresh temporary directory; afterwards the engine is reset (every handle
 // closed, every lock dropped), the SQLite seam is given its real functions back, the busy timeout
 // is restored and the directory removed. Specifications are written byte by byte here rather than
@@ -210,11 +210,12 @@ inline void write_file(const fs::path& path, const Buffer& content) {
 
 enum class EngineKind { kSqlite, kPostgresql };
 
-// The connection string of the test server, or "" when the fixture left none.
-inline std::string test_server_conninfo() {
-  const char* file = std::getenv("VENDALO_TEST_PG_CONNINFO");
-  if (file == nullptr) return {};
-  std::ifstream in(file);
+// A connection string of the test server ("conninfo": its Unix socket; "conninfo-tcp": its
+// loopback port), or "" when the fixture left none.
+inline std::string test_server_conninfo(const char* which = "conninfo") {
+  const char* state = std::getenv("VENDALO_TEST_PG_STATE");
+  if (state == nullptr) return {};
+  std::ifstream in(std::string(state) + "/" + which);
   std::string line;
   std::getline(in, line);
   return line;
@@ -236,7 +237,7 @@ class RecmgrTest : public ::testing::Test, public ::testing::WithParamInterface<
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     if (info != nullptr && info->value_param() != nullptr && GetParam() == EngineKind::kPostgresql) {
       const std::string conninfo = test_server_conninfo();
-      ASSERT_FALSE(conninfo.empty()) << "no test server: VENDALO_TEST_PG_CONNINFO names no connection string";
+      ASSERT_FALSE(conninfo.empty()) << "no test server: VENDALO_TEST_PG_STATE holds no connection string";
       recmgr::EngineChoice choice;
       choice.kind = recmgr::EngineChoice::Kind::kPostgresql;
       choice.conninfo = conninfo;
