@@ -28,4 +28,18 @@ int installation_users() {
   return site ? site_users(site) : 1;
 }
 
+recmgr::EngineChoice site_records(std::istream& site) {
+  recmgr::EngineChoice choice;
+  std::string line;
+  while (std::getline(site, line)) {
+    if (auto c = recmgr::parse_records_setting(line)) choice = *c;
+  }
+  return choice;
+}
+
+void use_installation_records() {
+  std::ifstream site{std::string(kSiteFile)};
+  recmgr::choose_engine(site ? site_records(site) : recmgr::EngineChoice{}).ignore();
+}
+
 }  // namespace core

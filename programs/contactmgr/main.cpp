@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/session/site_settings.h"
 #include "core/session/break_handler.h"
 #include "core/session/handoff_file.h"
 #include "core/menus/menu_frames.h"
@@ -70,6 +71,7 @@ screen::Attributes attributes_of(const core::SessionColours& c) {
 
 int main(int argc, char** argv) {
   if (argc < 2 || !handoff_readable(argv[1])) return 0;
+  core::use_installation_records();
 
   std::string error;
   display = terminal::NcursesDisplay::open({}, error);
