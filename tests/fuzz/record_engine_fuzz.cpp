@@ -9,7 +9,7 @@
 //         The check and the repair of the damaged file never crash either, and a file the repair
 //         rebuilt passes the check.
 // sources: platform/recmgr/*.cpp
-// libs: -lsqlite3
+// pkg-config: sqlite3 libpq
 #include <unistd.h>
 
 #include <cstdint>

@@ -5,7 +5,8 @@
 #
 # A target is a file NAME_fuzz.cpp defining LLVMFuzzerTestOneInput; its line "// sources: ..."
 # names the project sources it links, relative to the top of the tree (patterns allowed), and an optional line
-# "// libs: ..." the libraries (-lNAME) it needs. Crashes, leaks and
+# "// libs: ..." the libraries (-lNAME) it needs, and an optional line "// pkg-config: ..." packages
+# whose compile and link flags pkg-config gives. Crashes, leaks and
 # undefined behaviour stop the run with a non-zero status and leave the input that caused them in
 # the work directory (printed). Without clang and its fuzzer runtime the script says so and
 # succeeds: the fuzzers are an extra, not a build requirement.
@@ -38,6 +39,10 @@ for target in "$top"/tests/fuzz/*_fuzz.cpp; do
   done
   libs=()
   for l in $(sed -n 's#^// libs: ##p' "$target"); do libs+=("$l"); done
+  packages=$(sed -n 's#^// pkg-config: ##p' "$target")
+  if [ -n "$packages" ]; then
+    for l in $(pkg-config --cflags --libs $packages); do libs+=("$l"); done
+  fi
   echo "fuzz: building $name"
   "$cxx" -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$top" "$target" "${srcs[@]}" ${libs[@]+"${libs[@]}"} -o "$work/$name"
