@@ -73,7 +73,7 @@ terminal::Key enter_criterion_date(bytes::Bytes date, int row, int column) {
   if (date.size() != kDateSize) return terminal::kEsc;
   screen::Context& c = screen::ui();
   screen::SavedRegion hint_rows;
-  screen::save_region(0, screen::kTodaysDateRow, 2, terminal::kScreenColumns, hint_rows);
+  screen::save_region({screen::kTodaysDateRow, 0, 2, terminal::kScreenColumns}, hint_rows);
   c.cells->write_text(screen::kTodaysDateRow, screen::kTodaysDateColumn, screen::kTodaysDateHint,
                       c.colours.on_fill(c.colours.frame));
   const std::string_view stored(reinterpret_cast<const char*>(date.data()), date.size());

@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   terminal::set_termination_handler([&display](terminal::TerminationCause cause) {
-    store::close_all_files();
+    store::close_all_files().ignore();
     display.reset();
     std::exit(terminal::termination_exit_status(cause));
   });
@@ -239,6 +239,6 @@ int main(int argc, char** argv) {
   context.national = screen::national_settings();
   screen::install(context);
   const int result = mode == "lookup" ? run_lookup() : run_select();
-  store::close_all_files();
+  store::close_all_files().ignore();
   return result;
 }
