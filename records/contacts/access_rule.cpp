@@ -1,5 +1,6 @@
 // The see and change rules; the table is in access_rule.h.
 #include "records/contacts/access_rule.h"
+#include "platform/bytes/text.h"
 
 #include <algorithm>
 
@@ -18,7 +19,7 @@ std::string four(std::string_view rep) {
   return out;
 }
 
-bool blank(std::string_view s) { return std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; }); }
+using bytes::blank;
 
 int level_of(const UserRights& user) { return ((user.access_level % 20) + 20) % 20; }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "layouts/contact.h"
+#include "platform/bytes/text.h"
 #include "screen/output/messages.h"
 #include "store/check_io.h"
 #include "store/record_file.h"
@@ -15,7 +16,7 @@ namespace {
 
 namespace c = contact_rec;
 
-bool blank(std::string_view s) { return std::all_of(s.begin(), s.end(), [](char ch) { return ch == ' '; }); }
+using bytes::blank;
 
 std::size_t extent(bytes::ConstBytes r) { return std::min<std::size_t>(bytes::record_length_word(r), r.size()); }
 

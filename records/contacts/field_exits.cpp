@@ -2,6 +2,7 @@
 #include <array>
 
 #include "layouts/contact.h"
+#include "platform/bytes/text.h"
 #include "records/contacts/contact_preferences.h"
 #include "records/contacts/contact_screen_state.h"
 #include "records/contacts/salutation.h"
@@ -23,7 +24,7 @@ constexpr std::size_t kCodeDescription = 12;
 constexpr std::size_t kCodeDescriptionWidth = 30;
 constexpr std::size_t kAreaCode = 3;
 
-bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+using bytes::blank;
 
 }  // namespace
 

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "layouts/contact.h"
+#include "platform/bytes/text.h"
 
 namespace records {
 namespace {
 
 namespace c = contact_rec;
 
-bool blank(std::string_view s) { return std::all_of(s.begin(), s.end(), [](char ch) { return ch == ' '; }); }
+using bytes::blank;
 
 // A field of the remembered name block, which starts at the prefix.
 std::string_view remembered(bytes::ConstBytes block, bytes::Field f) {
@@ -22,11 +23,7 @@ bool unchanged(bytes::ConstBytes contact, bytes::ConstBytes block, bytes::Field 
   return bytes::raw_text(contact, f) == remembered(block, f);
 }
 
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
+std::string trimmed(std::string_view s) { return bytes::trimmed(bytes::without_leading_blanks(s)); }
 
 // A first name that is no more than initials.
 bool only_initials(std::string_view first) {

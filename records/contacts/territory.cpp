@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "layouts/contact_controls.h"
+#include "platform/bytes/text.h"
 
 namespace records {
 namespace {
@@ -17,13 +18,11 @@ bytes::ConstBytes entry(bytes::ConstBytes record, int n) {
   return record.subspan(at, t::kEntrySize);
 }
 
-bool blank(std::string_view s) { return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\0'; }); }
+bool blank(std::string_view s) { return bytes::blank_or_nul(s); }
 
 // The postal code against a bound, over the bound's length: <0, 0 or >0.
 int compare_over(std::string_view code, std::string_view bound) {
-  std::string padded(code.substr(0, std::min(code.size(), bound.size())));
-  padded.resize(bound.size(), ' ');
-  return padded.compare(bound);
+  return bytes::padded(code, bound.size()).compare(bound);
 }
 
 }  // namespace

@@ -76,12 +76,7 @@ class DemoDatabase : public ::testing::Test {
     return out;
   }
 
-  static std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-  }
+  static std::string upper(std::string_view s) { return bytes::upper(s); }
 
   // Walks a browse to its end, answering the record numbers found in order.
   std::vector<std::string> browse_all(reports::LookupCriterion c, bool forward = true) {
