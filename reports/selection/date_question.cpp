@@ -15,7 +15,7 @@ AskDate ask_date_on_screen() {
   return [](const SelectionField& field, std::string_view test) -> std::optional<std::string> {
     screen::Context& c = screen::ui();
     screen::SavedRegion row;
-    (void)screen::save_region(0, kDateQuestionRow, 1, terminal::kScreenColumns, row);
+    (void)screen::save_region({kDateQuestionRow, 0, 1, terminal::kScreenColumns}, row);
     c.cells->clear({kDateQuestionRow, 0, 1, terminal::kScreenColumns}, c.colours.fill());
     const std::string question = bytes::padded(field.name, 15) + " " + bytes::padded(test, 2) + ":";
     c.cells->write_text(kDateQuestionRow, kDateQuestionColumn, question, c.colours.on_fill(c.colours.message));

@@ -134,7 +134,7 @@ TEST_F(LookupScanTest, ARecordAnotherUserHoldsIsPassedOverWithMessage486) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    store::init_file_table();
+    store::init_file_table().ignore();
     store::set_user_count(2);
     int file = 0;
     std::int16_t status = store::open_file(file, "DEMO\\P1.DAT", recmgr::kOpenNormal);
@@ -144,7 +144,7 @@ TEST_F(LookupScanTest, ARecordAnotherUserHoldsIsPassedOverWithMessage486) {
     (void)!::write(up[1], &status, sizeof status);
     char done = 0;
     (void)!::read(down[0], &done, 1);
-    store::close_all_files();
+    store::close_all_files().ignore();
     ::_exit(0);
   }
   std::int16_t child_status = -1;
@@ -167,7 +167,7 @@ TEST_F(LookupScanTest, ARecordAnotherUserHoldsIsPassedOverWithMessage486) {
   (void)!::write(down[1], &done, 1);
   int wstatus = 0;
   ::waitpid(child, &wstatus, 0);
-  store::close_all_files();
+  store::close_all_files().ignore();
   store::set_user_count(1);
   for (int fd : {up[0], up[1], down[0], down[1]}) ::close(fd);
 }
