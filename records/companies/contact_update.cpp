@@ -23,6 +23,7 @@ namespace c = contact_rec;
 namespace k = company_rec;
 
 constexpr terminal::Rect kWindow{22, 1, 2, 78};
+constexpr std::int16_t kRecordHeld = 84;  // locked by another user
 
 // The window of the update, opened on the second contact read and closed when it goes.
 class UpdateWindow {
@@ -91,9 +92,10 @@ std::int16_t refresh_from_company_file(int companies_file, bytes::Bytes contact,
 }
 
 std::int16_t update_company_contacts(int contacts_file, std::int16_t company_key, bytes::ConstBytes company,
-                                     int* written) {
+                                     int* written, int* skipped) {
   static_assert(c::company_block.width == k::address_block.width);
   if (written != nullptr) *written = 0;
+  if (skipped != nullptr) *skipped = 0;
   std::vector<std::uint8_t> contact(c::kMaxLength, 0);
   UpdateWindow window;
   return walk_company_records(
@@ -104,6 +106,12 @@ std::int16_t update_company_contacts(int contacts_file, std::int16_t company_key
         bytes::set_text(contact, c::fax_call_type, "Y");
         const std::int16_t status = store::write_record(contacts_file, bytes::raw_text(contact, c::number),
                                                         bytes::ConstBytes(contact).first(extent(contact)));
+        if (status == kRecordHeld) {
+          // Another user has this contact on the screen; it takes the address when it is next
+          // shown (refresh_from_company_file), and the company save goes on.
+          if (skipped != nullptr) ++*skipped;
+          return 0;
+        }
         if (store::check_io("write", contacts_file, status) != 0) return status;
         window.contact_written(contact);
         if (written != nullptr) ++*written;

@@ -5,8 +5,9 @@
 // changed block or country, update_company_contacts walks the company's contacts by the contact
 // file's company-number key and rewrites each one that uses the address and differs, with its
 // fax call type set to "Y" as every contact save sets it. A contact that does not use the address,
-// or already matches, is not written. Contacts are written without locking them: another user who
-// has one on the screen merges the new address into their save (field_merge.h).
+// or already matches, is not written. Contacts are written without locking them; another user who
+// holds one locked (it is on their screen) keeps the record manager from writing it: that contact
+// is passed over, and takes the address when it is next shown, so neither user's change is lost.
 //
 // From the second contact read on, a window on rows 22-23 says "Update in progress..." and
 // names each contact written ("Updating Contact Record: " and "%10.10s %20.20s", the number and
@@ -37,8 +38,9 @@ bool refresh_from_company(bytes::Bytes contact, bytes::ConstBytes company);
 // is. Answers 0 or the failed status (check_io has shown it); changed says whether it was copied.
 std::int16_t refresh_from_company_file(int companies_file, bytes::Bytes contact, bool& changed);
 
-// Answers 0 or the failed status (check_io has shown it). written counts the contacts written.
+// Answers 0 or the failed status (check_io has shown it). written counts the contacts written,
+// skipped those another user holds locked.
 std::int16_t update_company_contacts(int contacts_file, std::int16_t company_key, bytes::ConstBytes company,
-                                     int* written = nullptr);
+                                     int* written = nullptr, int* skipped = nullptr);
 
 }  // namespace records

@@ -3,12 +3,15 @@
 // not hold together.
 #include <algorithm>
 
+#include "layouts/dictionary_layout.h"
+#include "records/companies/activity_move.h"
 #include "records/companies/company_delete.h"
 #include "records/companies/company_record.h"
 #include "records/companies/company_save.h"
 #include "records/companies/contact_update.h"
 #include "tests/records/companies/company_fixture.h"
 #include "tests/screen/output/screen_test_kit.h"
+#include "tools/mkinstall/dictionary_source.h"
 
 namespace companies_test {
 namespace {
@@ -167,6 +170,53 @@ TEST_F(CompanyStore, AContactShownTakesItsCompanysAddressWhenItUsesIt) {
       EXPECT_EQ(bytes::text(rec, c::address_1), "5 New Place");
     else
       EXPECT_EQ(rec, before) << t.contact << " " << t.company_number;
+  }
+}
+
+TEST_F(CompanyStore, MovingAContactMovesEveryActivityOfItsOnly) {
+  activity("1", "C1", "19930101");
+  activity("1", "C1", "19930102");
+  activity("12", "C1", "19930101");  // another contact whose number begins alike
+  int moved = -1;
+  ASSERT_EQ(records::move_contact_activities(files_.activities, key10("1"), key10("C12"), &moved), 0);
+  EXPECT_EQ(moved, 2);
+  std::vector<std::string> owners;
+  std::vector<std::uint8_t> rec(4807);
+  ASSERT_EQ(store::start_read(files_.activities, records::company_link::kActivityCompanyKey, key10("C12")), 0);
+  while (store::read_forward(files_.activities, 0, rec) == 0 &&
+         bytes::raw_text(rec, records::company_link::activity_company) == key10("C12"))
+    owners.emplace_back(bytes::raw_text(rec, {2, 10}));
+  EXPECT_EQ(owners, (std::vector<std::string>{key10("1"), key10("1")}));
+  // Moving to the company it already has rewrites nothing.
+  ASSERT_EQ(records::move_contact_activities(files_.activities, key10("12"), key10("C1"), &moved), 0);
+  EXPECT_EQ(moved, 0);
+}
+
+TEST_F(CompanyStore, TheCompanyDictionaryIsReadAndAFieldCountPastItsRecordIsRefused) {
+  std::vector<mkinstall::Record> demo;
+  ASSERT_EQ(mkinstall::read_record_file("DEMO\\DDB.SYS", demo), "");
+  const auto contact_dictionary = std::find_if(demo.begin(), demo.end(), [](const mkinstall::Record& r) {
+    return r.key.starts_with(screen::dictionary_rec::kContactKey);
+  });
+  ASSERT_NE(contact_dictionary, demo.end());
+  mkinstall::Record good = *contact_dictionary;
+  const std::string key(screen::dictionary_rec::kCompanyKey);
+  std::copy(key.begin(), key.end(), good.bytes.begin() + 2);
+  good.key = key;
+  mkinstall::Record bad = good;
+  bytes::put_u16(bad.bytes, screen::dictionary_rec::kFieldCount, 199);  // room for far fewer
+  for (const auto& [record, status] :
+       {std::pair{good, std::int16_t{0}}, std::pair{bad, screen::kDictionaryPastRecord}}) {
+    ASSERT_EQ(mkinstall::write_record_file("CO\\DCB.SYS", mkinstall::dictionary_file_shape(), {record}), "");
+    int file = 0;
+    ASSERT_EQ(store::open_file(file, "CO\\DCB.SYS", recmgr::kOpenNormal), 0);
+    screen::Dictionary dictionary;
+    EXPECT_EQ(records::read_company_dictionary(file, dictionary), status);
+    if (status == 0)
+      EXPECT_GT(dictionary.field_count(), 0);
+    else
+      EXPECT_EQ(dictionary.field_count(), 0);
+    ASSERT_EQ(store::close_file(file), 0);
   }
 }
 
