@@ -15,11 +15,16 @@ std::uint8_t byte_at(bytes::ConstBytes b, std::size_t i) { return i < b.size() ?
 }  // namespace
 
 MergeUnits merge_units(const screen::Dictionary* dictionary) {
+  return merge_units(contact_rec::kFixedFields, contact_rec::kMaxLength, dictionary);
+}
+
+MergeUnits merge_units(std::span<const bytes::Field> fixed_fields, std::size_t max_length,
+                       const screen::Dictionary* dictionary) {
   struct Span {
     std::size_t begin, end;
   };
   std::vector<Span> spans;
-  for (const bytes::Field& f : contact_rec::kFixedFields) spans.push_back({f.offset, f.offset + f.width});
+  for (const bytes::Field& f : fixed_fields) spans.push_back({f.offset, f.offset + f.width});
   if (dictionary != nullptr) {
     for (int n = 0; n < dictionary->field_count(); ++n) {
       const screen::FieldDefinition d = dictionary->field(n);
@@ -27,7 +32,7 @@ MergeUnits merge_units(const screen::Dictionary* dictionary) {
       if (!d.valid() || size <= 0) continue;
       const std::size_t begin = 2 + static_cast<std::size_t>(d.value_offset);
       const std::size_t end = begin + static_cast<std::size_t>(size);
-      if (begin < kMergeStart || end > contact_rec::kMaxLength) continue;
+      if (begin < kMergeStart || end > max_length) continue;
       spans.push_back({begin, end});
     }
   }
@@ -41,7 +46,7 @@ MergeUnits merge_units(const screen::Dictionary* dictionary) {
     if (end > begin) units.push_back({begin, end - begin});
     at = std::max(at, end);
   }
-  if (at < contact_rec::kMaxLength) units.push_back({at, contact_rec::kMaxLength - at});
+  if (at < max_length) units.push_back({at, max_length - at});
   return units;
 }
 

@@ -13,6 +13,7 @@
 // merged.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "platform/bytes/record_bytes.h"
@@ -25,6 +26,11 @@ using MergeUnits = std::vector<bytes::Field>;
 // The units from offset 12 to the largest contact: sorted, disjoint and covering it all. A
 // dictionary field that lies outside the largest record is left out.
 MergeUnits merge_units(const screen::Dictionary* dictionary);
+
+// The same for another record kind of the same framing (a company): its named fixed fields after
+// the key, and its largest length.
+MergeUnits merge_units(std::span<const bytes::Field> fixed_fields, std::size_t max_length,
+                       const screen::Dictionary* dictionary);
 
 // Takes into working every unit in which stored differs from saved. Bytes beyond a buffer's end
 // count as zeros. Answers whether anything differed; the working record's length word becomes the
