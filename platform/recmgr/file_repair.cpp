@@ -214,7 +214,8 @@ FileReport repair_record_file(const std::string& path) {
   // What is kept, and what is set aside with the reason and what could be read of it.
   std::vector<Kept> kept;
   std::string aside;
-  std::int64_t sequence = scan.sequence;
+  // A damaged sequence past the last position would leave the new file full from the start.
+  std::int64_t sequence = scan.sequence >= 0 && scan.sequence <= std::numeric_limits<std::uint32_t>::max() ? scan.sequence : 0;
   auto set_aside = [&](std::uint32_t pos, const std::string& why, const std::vector<std::uint8_t>* data) {
     aside += "position " + std::to_string(pos) + ": " + why;
     if (data != nullptr) aside += "; " + std::to_string(data->size()) + " bytes: " + detail::hex(data->data(), data->size());
@@ -230,6 +231,11 @@ FileReport repair_record_file(const std::string& path) {
       case detail::RowState::kBadChecksum: set_aside(pos, "the record does not match its checksum", &data); break;
       case detail::RowState::kKeyTaken: set_aside(pos, "its unique " + verdict.taken.at(pos), &data); break;
     }
+  }
+  for (const auto& [rowid, data] : scan.outside) {
+    aside += "row " + std::to_string(rowid) + ": the record is at no position of the file; " +
+             std::to_string(data.size()) + " bytes: " + detail::hex(data.data(), data.size()) + "\n";
+    ++report.set_aside;
   }
   for (std::uint32_t pos : scan.unreadable) {
     sequence = std::max<std::int64_t>(sequence, pos);

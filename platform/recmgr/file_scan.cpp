@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <set>
 
 #include "platform/recmgr/file_store.h"
@@ -101,7 +102,7 @@ std::int16_t open_for_scan(const std::string& path, sqlite3*& db) {
 void fill_report(const FileScan& scan, const Verdict& verdict, FileReport& report) {
   report.record_file = scan.ours;
   report.readable = scan.readable;
-  report.records = scan.rows.size();
+  report.records = scan.rows.size() + scan.outside.size();
   report.unchecked = verdict.unchecked;
   report.findings = verdict.findings;
 }
@@ -143,7 +144,13 @@ std::int16_t scan_file(sqlite3* db, FileScan& out) {
     Statement rows(db, probe.ok() ? "SELECT pos, data, sum FROM rec ORDER BY pos" : "SELECT pos, data, NULL FROM rec ORDER BY pos");
     int rc = rows.ok() ? rows.step() : SQLITE_ERROR;
     for (; rc == SQLITE_ROW; rc = rows.step()) {
-      const auto pos = static_cast<std::uint32_t>(api().column_int64(rows.get(), 0));
+      const sqlite3_int64 rowid = api().column_int64(rows.get(), 0);
+      if (rowid <= 0 || rowid > std::numeric_limits<std::uint32_t>::max()) {
+        // No position of ours: the engine never reaches it, the repair sets it aside.
+        out.outside.emplace_back(rowid, rows.blob(1));
+        continue;
+      }
+      const auto pos = static_cast<std::uint32_t>(rowid);
       ScannedRow& r = out.rows[pos];
       r.data = rows.blob(1);
       r.has_sum = api().column_type(rows.get(), 2) != SQLITE_NULL;
@@ -225,6 +232,9 @@ void judge(const FileScan& scan, Verdict& out) {
     note(out.findings, "the record table cannot be read through (" + scan.rows_error + ")", scan.rows_error_after);
   }
   for (std::uint32_t pos : scan.unreadable) note(out.findings, "records that cannot be read", pos);
+  for (std::size_t i = 0; i < scan.outside.size(); ++i) {
+    note(out.findings, "records at a place that is no position (below 1 or past 4,294,967,295)", 0, false);
+  }
 
   // Every row on its own: length and checksum.
   for (const auto& [pos, row] : scan.rows) {
@@ -307,7 +317,7 @@ void judge(const FileScan& scan, Verdict& out) {
       auto it = scan.counts.find(id);
       return it == scan.counts.end() ? std::int64_t{-1} : it->second;
     };
-    if (stored(0) != static_cast<std::int64_t>(scan.rows.size())) {
+    if (stored(0) != static_cast<std::int64_t>(scan.rows.size() + scan.outside.size())) {
       note(out.findings, "the stored record count (" + std::to_string(stored(0)) + ") is not the number of records", 0,
            false);
     }

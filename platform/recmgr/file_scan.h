@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/recmgr/file_check.h"
@@ -42,6 +43,8 @@ struct FileScan {
   std::vector<std::string> integrity;  // SQLite's messages; empty when it says "ok"
   std::map<std::uint32_t, ScannedRow> rows;
   std::vector<std::uint32_t> unreadable;  // positions key entries lead to whose row could not be read
+  std::vector<std::pair<std::int64_t, std::vector<std::uint8_t>>> outside;  // rows at no position
+                                                                             // (rowid, record)
   std::string rows_error;                 // the record table could not be read through
   std::uint32_t rows_error_after = 0;     // the last position read before that
   std::vector<std::vector<ScannedEntry>> entries;  // by key

@@ -172,7 +172,10 @@ TEST_F(FileCheckTest, EveryPlantedDamageIsFoundAndTheRepairKeepsEveryIntactRecor
 TEST_F(FileCheckTest, AFileInUseIsNotRepairedAndDuplicateUniqueKeysAreSetAside) {
   // Two records with one unique number: damage that the key table cannot hold.
   raw(damaged_, "UPDATE rec SET data = CAST('1004' AS BLOB) || substr(data, 5) WHERE pos = 9;"
-                "UPDATE rec SET sum = NULL WHERE pos = 9;");
+                "UPDATE rec SET sum = NULL WHERE pos = 9;"
+                // A row at no position of ours, and a sequence past the last one.
+                "INSERT INTO rec(pos, data) VALUES(8589934592, CAST('1011Oslo  body..' AS BLOB));"
+                "UPDATE sqlite_sequence SET seq = 9999999999 WHERE name = 'rec';");
   {
     File open;
     ASSERT_EQ(open.open(damaged_), 0);
@@ -187,11 +190,18 @@ TEST_F(FileCheckTest, AFileInUseIsNotRepairedAndDuplicateUniqueKeysAreSetAside) 
   EXPECT_EQ(r.unchecked, 1u);
   EXPECT_EQ(found(r, "key 0 entries that do not match"), std::vector<std::uint32_t>{9});
   EXPECT_EQ(found(r, "unique key 0 another record has too"), std::vector<std::uint32_t>{9});
-  EXPECT_EQ(r.set_aside, 1u);
-  EXPECT_NE(contents(r.side_file).find("position 9: its unique key 0 is also that of the record at position 4"),
-            std::string::npos);
+  EXPECT_TRUE(has(r, "no position"));
+  EXPECT_EQ(r.set_aside, 2u);
+  const std::string aside = contents(r.side_file);
+  EXPECT_NE(aside.find("position 9: its unique key 0 is also that of the record at position 4"), std::string::npos);
+  EXPECT_NE(aside.find("row 8589934592: the record is at no position of the file; 16 bytes: 313031314F736C6F"),
+            std::string::npos)
+      << aside;
   EXPECT_TRUE(recmgr::check_record_file(damaged_).ok());
   EXPECT_EQ(walk(damaged_, 0).size(), 9u);
+  File f;
+  ASSERT_EQ(f.open(damaged_), 0);
+  EXPECT_EQ(f.insert(rec(12, "Oslo")), 0);
 }
 
 }  // namespace
