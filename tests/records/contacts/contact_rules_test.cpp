@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <array>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,57 @@ TEST(MergeUnits, CoverTheRecordOnceAndKeepOverlappingFieldsTogether) {
   // The fixed fields are units of their own.
   EXPECT_NE(std::find_if(units.begin(), units.end(), [](const bytes::Field& u) { return u.offset == 215 && u.width == 20; }),
             units.end());
+}
+
+}  // namespace
+}  // namespace records
+
+namespace records {
+namespace {
+
+// Bytes from a fixed seed, so that a failure can be seen again.
+std::vector<std::uint8_t> random_bytes(std::mt19937& random, std::size_t size) {
+  std::vector<std::uint8_t> out(size);
+  for (auto& b : out) b = static_cast<std::uint8_t>(random() & 0xFF);
+  return out;
+}
+
+TEST(BadInput, RandomBytesAndShortRecordsKeepEveryRuleInsideItsBounds) {
+  std::mt19937 random(1993);
+  const MergeUnits units = merge_units(nullptr);
+  for (int round = 0; round < 2000; ++round) {
+    const std::size_t size = static_cast<std::size_t>(random() % 600);
+    const auto data = random_bytes(random, size);
+    const std::string text(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(size, 12)));
+    const std::string key = normalise_record_number(text);
+    ASSERT_EQ(key.size(), kRecordNumberWidth) << round;
+    for (char ch : key) ASSERT_GE(static_cast<unsigned char>(ch), ' ') << round;
+
+    const std::string rep = territory_rep(data, text);
+    ASSERT_LE(rep.size(), 3u) << round;
+    ASSERT_LE(territory_entries(data), territory_rec::kEntries);
+
+    // Salutation and name line touch the salutation alone, and only in a record that holds it.
+    auto contact = data;
+    const auto block = random_bytes(random, static_cast<std::size_t>(random() % 60));
+    build_salutation(contact, block, round % 2 ? SalutationStyle::formal : SalutationStyle::informal);
+    for (std::size_t i = 0; i < contact.size(); ++i) {
+      if (i < c::salutation.offset || i >= c::salutation.offset + c::salutation.width) {
+        ASSERT_EQ(contact[i], data[i]) << round;
+      }
+    }
+    ASSERT_EQ(name_line(contact).size(), kNameLineWidth);
+
+    // A merge writes inside the working record only, and never below the company name.
+    auto working = random_bytes(random, static_cast<std::size_t>(random() % 700));
+    const auto before = working;
+    const auto saved = random_bytes(random, static_cast<std::size_t>(random() % 700));
+    merge_changes(units, working, saved, data);
+    ASSERT_EQ(working.size(), before.size());
+    for (std::size_t i = 2; i < std::min<std::size_t>(working.size(), c::company.offset); ++i)
+      ASSERT_EQ(working[i], before[i]) << round;
+    ASSERT_LE(bytes::record_length_word(working), std::max<std::size_t>(working.size(), 2));
+  }
 }
 
 }  // namespace
