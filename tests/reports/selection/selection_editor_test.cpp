@@ -7,6 +7,7 @@
 #include "selection_test_records.h"
 #include "reports/selection/criterion_date.h"
 #include "reports/selection/date_question.h"
+#include "reports/selection/run_start.h"
 
 namespace {
 
@@ -221,6 +222,23 @@ TEST_F(SelectionEditorTest, ACompanyDatabaseChoosesTheSourceOfEachCriterion) {
   EXPECT_EQ(block_.criterion(0).source, reports::kSourceCompany);
   EXPECT_EQ(block_.criterion(0).field, 22);
   EXPECT_EQ(block_.criterion(1).source, reports::kSourceActivity);
+}
+
+TEST_F(SelectionEditorTest, ARunDoesNotStartOnAnExpressionThatDoesNotCompile) {
+  block_.set_expression("A OR B C");
+  block_.set_criterion(0, block_criterion(35, "PM", "Sm"));
+  block_.set_criterion(1, block_criterion(35, "PM", "Ke"));
+  block_.set_criterion(2, block_criterion(35, "PM", "Ash"));
+  std::string message;
+  kit_->keys.push_action([&] { message = kit_->row(22); });
+  kit_->keys.push(terminal::kEnter);
+  EXPECT_FALSE(reports::start_selection(block_, &dictionary_, nullptr, screen::Date{2026, 12, 24}));
+  EXPECT_EQ(message, "  Error 3 in the expression at \"C\": ...OR B C    ...");
+  block_.set_expression("A OR B OR C");
+  const auto run = reports::start_selection(block_, &dictionary_, nullptr, screen::Date{2026, 12, 24});
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->operations, std::string("\x00|\x01|\x02$", 6));
+  EXPECT_EQ(kit_->keys.overruns(), 0);
 }
 
 TEST(CriterionDate, QuestionMarksAndPatterns) {
