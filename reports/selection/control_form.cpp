@@ -19,9 +19,9 @@ std::int16_t load_control_form(std::string_view name) {
   return screen::form_buffer().load(record);
 }
 
-screen::Form entry_field(const screen::FieldSpec& spec) {
+screen::Form entry_field(const screen::FieldSpec& field) {
   screen::FormWriter writer("FIELD ", "");
-  writer.add_field(spec);
+  writer.add_field(field);
   screen::Form form;
   (void)form.load(writer.record());  // a field built here always fits
   return form;

@@ -21,8 +21,8 @@ inline constexpr std::string_view kCodesFile = "CODES.SYS";
 // check_io, which ends the program on a fatal one), or the form's own load status.
 std::int16_t load_control_form(std::string_view name);
 
-// A form holding the one field of the spec (at value offset 0 of record 0 unless the spec says
-// otherwise); its field(0) is the descriptor to edit with.
-screen::Form entry_field(const screen::FieldSpec& spec);
+// A form holding the one field described (at value offset 0 of record 0 unless the description
+// says otherwise); its field(0) is the descriptor to edit with.
+screen::Form entry_field(const screen::FieldSpec& field);
 
 }  // namespace reports

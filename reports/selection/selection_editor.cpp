@@ -41,6 +41,34 @@ constexpr int kAskSourceAbove = 21;
 
 bool is_number(int type) { return numeric_type(type); }
 
+// Where the parts of a criterion row stand: the contact form, or the company form with its source.
+struct RowLayout {
+  int source = -1;  // no source column
+  int field = kFieldColumn;
+  int name = kNameColumn;
+  int test = kCriterionTestColumn;
+  int value = kCriterionValueColumn;
+  int columns = 3;
+};
+RowLayout row_layout(const SelectionEditorContext& context) {
+  if (context.company_dictionary == nullptr) return {};
+  return {kSourceColumn, kCompanyFieldColumn, kCompanyNameColumn, kCompanyTestColumn, kCompanyValueColumn, 4};
+}
+
+// The source names of the "Sources" list.
+constexpr std::string_view kSourceNames[] = {"CONTACT ", "COMPANY ", "ACTIVITY"};
+constexpr char kSourceCodes[] = {kSourceContact, kSourceCompany, kSourceActivity};
+std::string source_name(char source) {
+  for (std::size_t i = 0; i < std::size(kSourceCodes); ++i)
+    if (kSourceCodes[i] == source) return std::string(kSourceNames[i]);
+  return std::string(8, ' ');
+}
+char source_of(std::string_view name) {
+  for (std::size_t i = 0; i < std::size(kSourceNames); ++i)
+    if (bytes::trimmed(name) == bytes::trimmed(kSourceNames[i])) return kSourceCodes[i];
+  return kSourceNone;
+}
+
 // A dictionary of the nine activity fields, so that the field list can show them like any other.
 screen::Dictionary activity_dictionary() {
   const std::size_t length = screen::dictionary_rec::field_offset(kLastActivityField - kFirstActivityField + 1);
@@ -65,7 +93,8 @@ screen::Dictionary activity_dictionary() {
 
 class Editor {
  public:
-  Editor(const SelectionEditorContext& context, SelectionBlock& block) : context_(context), block_(block) {}
+  Editor(const SelectionEditorContext& context, SelectionBlock& block)
+      : context_(context), block_(block), layout_(row_layout(context)) {}
 
   Key run() {
     draw_all();
@@ -73,7 +102,7 @@ class Editor {
       const Key k = edit_place();
       if (k == terminal::kEsc) return k;
       if (k == terminal::kF3 || k == terminal::kF10 || (k == terminal::kF5 && context_.f5_ends)) {
-        block_.derive_contact_sources();
+        if (!company()) block_.derive_contact_sources();
         if (auto fault = check_expression(block_.expression(), block_.defined())) {
           show_fault(*fault);
           continue;
@@ -85,18 +114,20 @@ class Editor {
   }
 
  private:
+  bool company() const { return context_.company_dictionary != nullptr; }
   bool on_expression() const { return place_ < 2; }
-  int row_on_page() const { return (place_ - 2) / 3; }
-  int column() const { return (place_ - 2) % 3; }  // 0 field, 1 test, 2 value
+  int row_on_page() const { return (place_ - 2) / layout_.columns; }
+  // 0 field, 1 test, 2 value; in a company database the source comes first as -1.
+  int column() const { return (place_ - 2) % layout_.columns - (company() ? 1 : 0); }
   int index() const { return page_ * kCriteriaPerPage + row_on_page(); }
   int screen_row() const { return kFirstCriterionRow + row_on_page(); }
   int rows_on_page() const {
     return std::min(kCriteriaPerPage, selection_rec::kCriteria - page_ * kCriteriaPerPage);
   }
-  int last_place() const { return 2 + rows_on_page() * 3 - 1; }
+  int last_place() const { return 2 + rows_on_page() * layout_.columns - 1; }
 
   std::optional<SelectionField> field_of(const Criterion& c) const {
-    return selection_field(c.field, c.source, context_.dictionary, nullptr);
+    return selection_field(c.field, c.source, context_.dictionary, context_.company_dictionary);
   }
 
   void draw_all() {
@@ -122,7 +153,7 @@ class Editor {
       const int i = page_ * kCriteriaPerPage + r;
       if (i >= selection_rec::kCriteria) continue;
       c.cells->write_text(row, kLetterColumn, std::string(1, criterion_letter(i)), c.colours.on_fill(c.colours.normal));
-      c.cells->write_text(row, kFieldColumn, criterion_line(context_, block_.criterion(i)),
+      c.cells->write_text(row, company() ? layout_.source : layout_.field, criterion_line(context_, block_.criterion(i)),
                           c.colours.on_fill(c.colours.highlight));
     }
   }
@@ -141,6 +172,7 @@ class Editor {
   Key edit_place() {
     if (on_expression()) return edit_expression_line(place_);
     switch (column()) {
+      case -1: return edit_source();
       case 0: return edit_field_number();
       case 1: return edit_test();
       default: return edit_value();
@@ -178,7 +210,7 @@ class Editor {
     for (int i = 0; i < kFieldDigits; ++i) buffer[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(digits[i]);
     if (!c.defined()) buffer.fill(' ');
     const screen::RecordPointers records{bytes::Bytes(buffer), {}, {}, {}};
-    Key k = screen::edit_field(form.field(0), records, screen_row(), kFieldColumn);
+    Key k = screen::edit_field(form.field(0), records, screen_row(), layout_.field);
     int number = std::atoi(std::string(buffer.begin(), buffer.end()).c_str());
     if (k == terminal::kF7) {
       number = pick_field();
@@ -197,18 +229,20 @@ class Editor {
       draw_criteria();
       return k;
     }
-    const auto field = selection_field(number, kSourceNone, context_.dictionary, nullptr);
-    if (!field) {
+    const char source = company() ? (c.defined() ? c.source : pending_[static_cast<std::size_t>(index())]) : kSourceNone;
+    const auto field = selection_field(number, source, context_.dictionary, context_.company_dictionary);
+    if (!field || (company() && source == kSourceNone)) {
       screen::Context& ui = screen::ui();
-      ui.cells->write_text(screen_row(), kNameColumn, kInvalidFieldText, ui.colours.on_fill(ui.colours.message));
+      ui.cells->write_text(screen_row(), layout_.name, kInvalidFieldText, ui.colours.on_fill(ui.colours.message));
       return terminal::kNoKey;  // the field is entered again
     }
     Criterion fresh;
     fresh.field = number;
     fresh.test = "  ";
+    fresh.source = source;
     if (!is_number(field->type)) fresh.value.fill(' ');
     block_.set_criterion(index(), fresh);
-    block_.derive_contact_sources();
+    if (!company()) block_.derive_contact_sources();
     draw_criteria();
     return k;
   }
@@ -216,7 +250,14 @@ class Editor {
   int pick_field() {
     const screen::Dictionary& contact = *context_.dictionary;
     bool activity = false;
-    if (contact.field_count() > kAskSourceAbove) {
+    if (company()) {
+      const char source = block_.criterion(index()).source;
+      if (source == kSourceCompany)
+        return screen::list_fields(*context_.company_dictionary, 0, context_.company_dictionary->field_count(),
+                                   kFirstDatabaseField, context_.company_dictionary_file, false);
+      activity = source == kSourceActivity;
+      if (source == kSourceNone) return 0;
+    } else if (contact.field_count() > kAskSourceAbove) {
       const Key answer = screen::message_box(kMsgActivityOrContact);
       if (answer == 'A' || answer == 'a') {
         activity = true;
@@ -238,11 +279,11 @@ class Editor {
     const auto field = field_of(c);
     const int type = field ? field->type : static_cast<int>(FieldType::alpha);
     if (bytes::trimmed_blank_or_nul(c.test).empty()) c.test = std::string(default_test(type));
-    const screen::Form form = entry_field(test_field_spec(screen_row(), kCriterionTestColumn));
+    const screen::Form form = entry_field(test_field_spec(screen_row(), layout_.test));
     std::array<std::uint8_t, 2> buffer{static_cast<std::uint8_t>(c.test[0]), static_cast<std::uint8_t>(c.test[1])};
     const screen::RecordPointers records{bytes::Bytes(buffer), {}, {}, {}};
     for (;;) {
-      const Key k = screen::edit_field(form.field(0), records, screen_row(), kCriterionTestColumn);
+      const Key k = screen::edit_field(form.field(0), records, screen_row(), layout_.test);
       const std::string typed(reinterpret_cast<const char*>(buffer.data()), 2);
       if (bytes::trimmed_blank_or_nul(typed).empty()) {
         // A test left empty takes the criterion away.
@@ -265,7 +306,7 @@ class Editor {
     if (!field) return terminal::kEnter;
     Key k;
     if (field->type == static_cast<int>(FieldType::date)) {
-      k = enter_criterion_date(bytes::Bytes(c.value).first(8), screen_row(), kCriterionValueColumn);
+      k = enter_criterion_date(bytes::Bytes(c.value).first(8), screen_row(), layout_.value);
       if (k == terminal::kF1) screen::show_help("FL-067");
     } else {
       screen::FieldSpec spec;
@@ -294,8 +335,11 @@ class Editor {
           spec.width = field->length;
         }
         if (field->record != RecordKind::activity) {
-          screen::FieldDefinition def = context_.dictionary->field(field->number - kFirstDatabaseField);
-          if (auto codes = code_table(context_.dictionary_file, context_.code_file, def)) {
+          const bool of_company = field->record == RecordKind::company;
+          const screen::Dictionary& dictionary = of_company ? *context_.company_dictionary : *context_.dictionary;
+          screen::FieldDefinition def = dictionary.field(field->number - kFirstDatabaseField);
+          if (auto codes = code_table(of_company ? context_.company_dictionary_file : context_.dictionary_file,
+                                      context_.code_file, def)) {
             spec.check_kind = screen::kCheckLookupNeverRefuses;
             spec.lookup = *codes;
           }
@@ -303,7 +347,7 @@ class Editor {
       }
       const screen::Form form = entry_field(spec);
       const screen::RecordPointers records{bytes::Bytes(c.value), {}, {}, {}};
-      k = screen::edit_field(form.field(0), records, screen_row(), kCriterionValueColumn);
+      k = screen::edit_field(form.field(0), records, screen_row(), layout_.value);
     }
     block_.set_criterion(index(), c);
     draw_criteria();
@@ -332,14 +376,14 @@ class Editor {
         if (place_ == 1) {
           place_ = 0;
         } else if (!on_expression()) {
-          place_ = row_on_page() == 0 ? 1 : place_ - 3;
+          place_ = row_on_page() == 0 ? 1 : place_ - layout_.columns;
         }
         break;
       case terminal::kDown:
         if (on_expression()) {
           place_ = place_ == 0 ? 1 : 2;
-        } else if (place_ + 3 <= page_places) {
-          place_ += 3;
+        } else if (place_ + layout_.columns <= page_places) {
+          place_ += layout_.columns;
         }
         break;
       case terminal::kPgDn:
@@ -374,26 +418,66 @@ class Editor {
     draw_criteria();
   }
 
+  // The source column of a company database: a new source clears the criterion and keeps only
+  // the source, which waits for a field number (a criterion without one is not defined, so the
+  // source is held here until the number comes).
+  Key edit_source() {
+    Criterion c = block_.criterion(index());
+    std::string text = source_name(c.defined() ? c.source : pending_[static_cast<std::size_t>(index())]);
+    screen::FieldSpec spec;
+    spec.title = "Source";
+    spec.help_id = "FL-069";
+    spec.type = static_cast<int>(FieldType::alpha_upper);
+    spec.length = 8;
+    spec.width = 8;
+    spec.check_kind = screen::kCheckLookup;
+    spec.lookup.file = std::string(kCodesFile);
+    spec.lookup.prefix = "I";
+    const screen::Form form = entry_field(spec);
+    std::array<std::uint8_t, 8> buffer{};
+    std::copy(text.begin(), text.end(), buffer.begin());
+    const screen::RecordPointers records{bytes::Bytes(buffer), {}, {}, {}};
+    const Key k = screen::edit_field(form.field(0), records, screen_row(), layout_.source);
+    const char source = source_of(std::string_view(reinterpret_cast<const char*>(buffer.data()), buffer.size()));
+    if (c.defined() && source != c.source) {
+      block_.set_criterion(index(), Criterion{});
+      c = Criterion{};
+    }
+    pending_[static_cast<std::size_t>(index())] = source;
+    if (!c.defined()) {
+      // Shown until a field number makes it a criterion.
+      screen::Context& ui = screen::ui();
+      ui.cells->write_text(screen_row(), layout_.source, source_name(source), ui.colours.on_fill(ui.colours.highlight));
+    }
+    return k;
+  }
+
   const SelectionEditorContext& context_;
   SelectionBlock& block_;
+  RowLayout layout_;
+  std::array<char, selection_rec::kCriteria> pending_{};
   int page_ = 0;
   int place_ = 0;
 };
 
 }  // namespace
 
-void draw_selection_form() {
-  (void)load_control_form("OPFM31");
+void draw_selection_form(bool company_database) {
+  (void)load_control_form(company_database ? "SELFLD" : "OPFM31");
   screen::draw_form();
 }
 
 std::string criterion_line(const SelectionEditorContext& context, const Criterion& criterion) {
-  const std::size_t width = static_cast<std::size_t>(78 - kFieldColumn + 1);
+  const RowLayout layout = row_layout(context);
+  const bool company = context.company_dictionary != nullptr;
+  const std::size_t width = static_cast<std::size_t>(78 - (company ? layout.source : layout.field) + 1);
   if (!criterion.defined()) return std::string(width, ' ');
-  const auto field = selection_field(criterion.field, criterion.source, context.dictionary, nullptr);
-  char head[40];
+  const auto field = selection_field(criterion.field, criterion.source, context.dictionary, context.company_dictionary);
+  char head[48];
   std::snprintf(head, sizeof head, "%3d %-15.15s %2.2s    ", std::clamp(criterion.field, -99, 999),
                 field ? field->name.c_str() : "", criterion.test.c_str());
+  // The company form: the source, a blank, then the contact form's line (the field at 17).
+  const std::string source = company ? source_name(criterion.source) + " " : std::string();
   std::string value;
   if (field) {
     const int type = is_number(field->type) ? static_cast<int>(FieldType::numeric) : field->type;
@@ -408,7 +492,7 @@ std::string criterion_line(const SelectionEditorContext& context, const Criterio
                                                           std::max<std::size_t>(field->storage, 1));
     value = value_display(type, std::max(1, field->length), decimals, criterion.value, shown);
   }
-  return bytes::padded(std::string(head) + value, width);
+  return bytes::padded(source + std::string(head) + value, width);
 }
 
 terminal::Key edit_selection_block(const SelectionEditorContext& context, SelectionBlock& block) {

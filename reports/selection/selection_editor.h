@@ -43,21 +43,34 @@ inline constexpr int kNameColumn = 13;
 inline constexpr int kCriterionTestColumn = 29;
 inline constexpr int kCriterionValueColumn = 35;
 
+// In a company database ("SELFLD") each criterion starts with its source at column 8 ("CONTACT ",
+// "COMPANY " or "ACTIVITY", help "FL-069", F7 lists the "Sources" of CODES.SYS), which decides
+// which dictionary the field number counts in; the field number follows at column 17, its name at
+// 21, the test at 37 and the value at 43. A new source clears the field, test and value.
+inline constexpr int kSourceColumn = 8;
+inline constexpr int kCompanyFieldColumn = 17;
+inline constexpr int kCompanyNameColumn = 21;
+inline constexpr int kCompanyTestColumn = 37;
+inline constexpr int kCompanyValueColumn = 43;
+
 struct SelectionEditorContext {
   const screen::Dictionary* dictionary = nullptr;  // the contact dictionary (fields from 21)
+  // In a company database: the company dictionary (DCB.SYS); the editor then shows the sources.
+  const screen::Dictionary* company_dictionary = nullptr;
+  std::string company_dictionary_file;
   std::string dictionary_file;                     // DDB.SYS: the field list, coded fields
   std::string code_file;                           // P3.DAT: code lists of coded fields
   bool f5_ends = false;                            // the caller shows an F5 label that ends too
 };
 
-// Loads and draws the contact database's selection form ("OPFM31").
-void draw_selection_form();
+// Loads and draws the selection form: "OPFM31" for a contact database, "SELFLD" for a company one.
+void draw_selection_form(bool company_database = false);
 
 // Edits the block; answers F3, F10 or F5 after a valid expression, or Esc.
 terminal::Key edit_selection_block(const SelectionEditorContext& context, SelectionBlock& block);
 
-// The text a criterion shows from column 9: "%3d %15.15s %2.2s    " and the value; blanks for a
-// criterion that is not defined.
+// The text a criterion shows from column 9: "%3d %15.15s %2.2s    " and the value (in a company
+// database from column 8, the source first); blanks for a criterion that is not defined.
 std::string criterion_line(const SelectionEditorContext& context, const Criterion& criterion);
 
 }  // namespace reports

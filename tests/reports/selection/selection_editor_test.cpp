@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "demo_database_fixture.h"
+#include "selection_test_records.h"
 #include "reports/selection/criterion_date.h"
 #include "reports/selection/date_question.h"
+#include "reports/selection/run_start.h"
 
 namespace {
 
@@ -190,6 +192,52 @@ TEST_F(SelectionEditorTest, ABlankDateIsAskedOnRow22WhenTheRunStarts) {
   kit_->keys.push(terminal::kEsc);
   EXPECT_TRUE(std::holds_alternative<reports::CompileError>(reports::prepare_selection(
       block_, &dictionary_, nullptr, screen::Date{2026, 12, 24}, reports::ask_date_on_screen())));
+  EXPECT_EQ(kit_->keys.overruns(), 0);
+}
+
+TEST_F(SelectionEditorTest, ACompanyDatabaseChoosesTheSourceOfEachCriterion) {
+  const screen::Dictionary company = selection_test::make_dictionary(selection_test::contact_fields());
+  editor_.company_dictionary = &company;
+  reports::draw_selection_form(true);
+  block_.set_expression("A OR B");
+  kit_->keys.push({terminal::kDown, terminal::kDown});
+  kit_->keys.push_text("COMPANY");
+  kit_->keys.push(terminal::kEnter);
+  kit_->keys.push_text("22");  // the company dictionary's Last Name
+  kit_->keys.push({terminal::kEnter, terminal::kEnter});
+  kit_->keys.push_text("Sm");
+  kit_->keys.push(terminal::kEnter);
+  kit_->keys.push_text("ACTIVITY");  // B: an activity field
+  kit_->keys.push_text("13");
+  kit_->keys.push(terminal::kEnter);
+  std::string rows;
+  kit_->keys.push_action([&] { rows = screen_rows(9, 11); });
+  kit_->keys.push(terminal::kF10);
+  EXPECT_EQ(run(), terminal::kF10);
+  EXPECT_EQ(kit_->keys.overruns(), 0);
+  EXPECT_EQ(rows, R"(        Source   Fld Field Name      Test  Value
+      A COMPANY   22 Last Name       PM    Sm
+      B ACTIVITY  13 Activity Code   PM
+)");
+  EXPECT_EQ(block_.criterion(0).source, reports::kSourceCompany);
+  EXPECT_EQ(block_.criterion(0).field, 22);
+  EXPECT_EQ(block_.criterion(1).source, reports::kSourceActivity);
+}
+
+TEST_F(SelectionEditorTest, ARunDoesNotStartOnAnExpressionThatDoesNotCompile) {
+  block_.set_expression("A OR B C");
+  block_.set_criterion(0, block_criterion(35, "PM", "Sm"));
+  block_.set_criterion(1, block_criterion(35, "PM", "Ke"));
+  block_.set_criterion(2, block_criterion(35, "PM", "Ash"));
+  std::string message;
+  kit_->keys.push_action([&] { message = kit_->row(22); });
+  kit_->keys.push(terminal::kEnter);
+  EXPECT_FALSE(reports::start_selection(block_, &dictionary_, nullptr, screen::Date{2026, 12, 24}));
+  EXPECT_EQ(message, "  Error 3 in the expression at \"C\": ...OR B C    ...");
+  block_.set_expression("A OR B OR C");
+  const auto run = reports::start_selection(block_, &dictionary_, nullptr, screen::Date{2026, 12, 24});
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->operations, std::string("\x00|\x01|\x02$", 6));
   EXPECT_EQ(kit_->keys.overruns(), 0);
 }
 
