@@ -183,7 +183,7 @@ bool ActivityScreen::save() {
   if (!nothing_to_save(act_) && !bytes::blank_or_nul(bytes::raw_text(act_.bytes(), a::code)))
     screen::show_message_at(22, 2, ui.colours.on_fill(ui.colours.message), kMsgSaving);
   const SaveResult result = save_activity(request, act_);
-  ui.cells->clear({22, 1, 1, 78}, ui.colours.fill());
+  screen::draw_form_key_line();
   switch (result.outcome) {
     case SaveOutcome::kNeedsCode:
       (void)screen::message_box(kMsgCodeNeeded);
@@ -266,10 +266,19 @@ CommentEditor::Exit ActivityScreen::comment(Key& key) {
   screen::draw_form_key_line();
   CommentEditor editor(act_.comment);
   CommentEditor::Exit exit = CommentEditor::Exit::kNone;
+  bool last_line_shown = false;
   for (;;) {
     draw_comment(editor.top());
-    ui.cells->clear({22, 1, 1, 78}, ui.colours.fill());
-    if (editor.on_last_line()) screen::show_message_at(22, 2, message, kMsgLastLine);
+    // Message 163 stands over the key line while the cursor is on the last line.
+    if (editor.on_last_line() != last_line_shown) {
+      last_line_shown = editor.on_last_line();
+      if (last_line_shown) {
+        ui.cells->clear({22, 1, 1, 78}, ui.colours.fill());
+        screen::show_message_at(22, 2, message, kMsgLastLine);
+      } else {
+        screen::draw_form_key_line();
+      }
+    }
     key = screen::wait_key(kCommentRow + static_cast<int>(editor.line() - editor.top()),
                            1 + static_cast<int>(editor.column()));
     const CommentEditor::Answer answer = editor.press(key);
@@ -288,7 +297,6 @@ CommentEditor::Exit ActivityScreen::comment(Key& key) {
     }
   }
   comment_top_ = editor.top();
-  ui.cells->clear({22, 1, 1, 78}, ui.colours.fill());
   draw();
   return exit;
 }
@@ -350,7 +358,8 @@ Key ActivityScreen::open_activity(int& current) {
     if (!open_) return k::kNoKey;
     const screen::FieldDescriptor field = form.field(current);
     Key key = screen::edit_field(field, records(), field.row(), field.column());
-    if (key == k::kDown && (current == kFollowUpCodeField || current == kCompletedOnField)) {
+    // Down from the follow-up code or from the last row of fields goes on into the comment.
+    if (key == k::kDown && (current == kFollowUpCodeField || current >= kCompletedOnField)) {
       const CommentEditor::Exit exit = comment(key);
       if (exit == CommentEditor::Exit::kToDate) {
         current = kCodeField;
