@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "layouts/contact.h"
+#include "records/activities/activity_screen.h"
 #include "records/contacts/access_rule.h"
 #include "records/contacts/contact_delete.h"
 #include "records/contacts/contact_forms.h"
@@ -210,7 +211,7 @@ void ContactScreen::record_loop(int first_field) {
         break;
       case terminal::kF5:
       case kAltF5:
-        if (save(false)) screen::message_box(kMsgNotAvailable);
+        if (save(false)) activities::activities_of_contact(*this);
         break;
       case terminal::kF6:
         copy_contact();

@@ -1,0 +1,67 @@
+// The display lines of an activity; see activity_lines.h.
+#include "records/activities/activity_lines.h"
+
+#include <vector>
+
+#include "layouts/code_file_layout.h"
+#include "platform/bytes/text.h"
+#include "screen/output/field_formats.h"
+#include "store/check_io.h"
+#include "store/record_file.h"
+
+namespace records::activities {
+
+namespace a = activity_rec;
+
+namespace {
+
+std::string described(const Activity& act, bytes::Field field, char table, const CodeNames& names,
+                      std::size_t width) {
+  const std::string code(bytes::text(act.bytes(), field));
+  std::string name;
+  if (!bytes::blank_or_nul(code) && names) name = names(table, code);
+  return bytes::padded(bytes::raw_text(act.bytes(), field), field.width) + " " + bytes::padded(name, width);
+}
+
+std::string date_of(const Activity& act, bytes::Field field) {
+  return screen::show_date(bytes::raw_text(act.bytes(), field));
+}
+
+}  // namespace
+
+CodeNames code_names_from_file(int codes_file) {
+  return [codes_file](char table, std::string_view code) -> std::string {
+    std::string key(1, table);
+    key += bytes::padded(code, code_file::kCodeWidth);
+    std::vector<std::uint8_t> rec(code_file::kBufferSize, 0);
+    const recmgr::Status status = store::read_record(codes_file, key, rec);
+    if (status == 4) return {};
+    const char* label = table == kActivityTable ? "read Act Cd" : table == kFollowUpTable ? "read F/U Cd" : "read Acct Rep 1";
+    if (store::check_io(label, codes_file, status) != 0) return {};
+    return std::string(bytes::text(rec, code_file::description));
+  };
+}
+
+std::string amount_text(const Activity& act) {
+  return screen::format_number(shown_amount(stored_amount(act)), 7, 2);
+}
+
+std::string activity_line(const Activity& act, const CodeNames& names) {
+  return "      Activity: " + date_of(act, a::date) + " Code: " + described(act, a::code, kActivityTable, names, 18) +
+         " Amount: " + amount_text(act);
+}
+
+std::string follow_up_line(const Activity& act, const CodeNames& names) {
+  return "  Follow-up On: " + date_of(act, a::follow_up_date) + " Code: " +
+         described(act, a::follow_up_code, kFollowUpTable, names, 18) + " Rep: " +
+         described(act, a::rep, kRepTable, names, 13);
+}
+
+std::string completion_line(const Activity& act, const CodeNames& names) {
+  return "  Completed On: " + date_of(act, a::completed_on) + " Completed By: " +
+         described(act, a::completed_by, kRepTable, names, 13);
+}
+
+std::string separator_line() { return std::string(a::kCommentWidth, static_cast<char>(196)); }
+
+}  // namespace records::activities

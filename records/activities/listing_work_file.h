@@ -1,0 +1,70 @@
+// The work file of an activity listing: the listing's lines as fixed entries, built as it is read.
+//
+// A listing may run to thousands of lines (60 comment lines an activity), so its lines are written
+// to a work file in the current directory and read back a page at a time. The name is "KWPM", or
+// "KWPM0001", "KWPM0002", ... when that is taken, each taken with an exclusive create so that the
+// listings of several users in one directory never share a file. The file is removed when the
+// listing closes, whichever way it closes, and when the program ends with it open (see
+// platform/os/scratch_file.h).
+//
+// An entry is 92 bytes:
+//   OFFSET  SIZE  DESCRIPTION
+//        0     8  activity date of the line's activity
+//        8     1  its sequence byte
+//        9     1  line kind: "0" activity, "1" follow-up, "2" completion, "3" comment, "4" separator,
+//                 "5" end of the listing
+//       10    82  the line as shown (78 used), blank-padded
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/os/scratch_file.h"
+
+namespace records::activities {
+
+inline constexpr std::size_t kEntrySize = 92;
+inline constexpr const char* kWorkFileBase = "KWPM";
+
+enum class LineKind : char {
+  kActivity = '0',
+  kFollowUp = '1',
+  kCompletion = '2',
+  kComment = '3',
+  kSeparator = '4',
+  kEnd = '5',
+};
+
+struct ListingEntry {
+  std::string date;        // 8
+  std::uint8_t sequence = 0;
+  LineKind kind = LineKind::kActivity;
+  std::string text;        // at most 82 shown
+};
+
+class ListingWorkFile {
+ public:
+  // False when the file cannot be made (the listing shows "Unable to open work file").
+  bool create();
+  bool is_open() const { return file_.is_open(); }
+  const std::string& path() const { return file_.path(); }
+  std::size_t size() const { return count_; }
+
+  bool append(const ListingEntry& entry);
+  bool read(std::size_t index, ListingEntry& entry) const;
+  bool replace(std::size_t index, const ListingEntry& entry);
+  // Removes count entries from first on; the later entries move up.
+  bool erase(std::size_t first, std::size_t count);
+
+  void remove() {
+    file_.remove();
+    count_ = 0;
+  }
+
+ private:
+  os::ScratchFile file_;
+  std::size_t count_ = 0;
+};
+
+}  // namespace records::activities
