@@ -83,6 +83,7 @@ class PgSession {
   ~PgSession();
 
   void configure(std::string conninfo);
+  const std::string& conninfo() const { return conninfo_; }
   // Connects when there is no connection or it was lost. Answers kOk, kIoError (no server at
   // that address, a wrong password, a database that does not exist) or kAccessDenied (the
   // connection string itself carries a password, which a shared settings file must not hold). reconnected says that a new
