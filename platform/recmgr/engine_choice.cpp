@@ -1,6 +1,7 @@
 // The engine in use, its choice and the decoding of operation codes both engines share.
 #include "platform/recmgr/engine_choice.h"
 
+#include <atomic>
 #include <cctype>
 #include <mutex>
 
@@ -14,7 +15,9 @@ namespace {
 
 std::mutex g_choice_mu;
 EngineChoice g_choice;
-detail::RecordEngine* g_current = nullptr;
+// The kind in use, not a pointer to its engine: after fork the child gets fresh engine objects
+// (engine() and pg_engine() answer them), and must never use the parent's.
+std::atomic<bool> g_on_postgresql{false};
 
 std::string_view skip_blanks(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -61,18 +64,13 @@ std::optional<EngineChoice> parse_records_setting(std::string_view line) {
 
 Status choose_engine(const EngineChoice& choice) {
   std::lock_guard<std::mutex> guard(g_choice_mu);
-  if (g_current != nullptr) {
-    PositionBlock pos{};
-    std::uint16_t len = 0;
-    static_cast<void>(detail::current_engine().call(kReset, pos, {}, len, {}, 0));
-  }
+  PositionBlock pos{};
+  std::uint16_t len = 0;
+  static_cast<void>(detail::current_engine().call(kReset, pos, {}, len, {}, 0));
   g_choice = choice;
-  if (choice.kind == EngineChoice::Kind::kPostgresql) {
-    detail::pg_engine().configure(choice.conninfo);
-    g_current = &detail::pg_engine();
-  } else {
-    g_current = &detail::engine();
-  }
+  const bool pg = choice.kind == EngineChoice::Kind::kPostgresql;
+  if (pg) detail::pg_engine().configure(choice.conninfo);
+  g_on_postgresql = pg;
   return kOk;
 }
 
@@ -104,8 +102,8 @@ std::int16_t decode_op(std::int16_t op, DecodedOp& out) {
 RecordEngine& current_engine() {
   // Read without the choice's mutex: the engine is chosen before the record files are used, as an
   // installation starts, and a reset of the old engine is part of choosing.
-  RecordEngine* e = g_current;
-  return e != nullptr ? *e : engine();
+  if (g_on_postgresql) return pg_engine();
+  return engine();
 }
 
 }  // namespace detail

@@ -7,7 +7,8 @@
 //
 // The quoted text is a libpq connection string. It carries no password: libpq finds one in its
 // usual places (the user's ~/.pgpass, PGPASSFILE, PGPASSWORD, or a server that trusts the user), so
-// no file that the installation shares ever holds it. "records sqlite" names the default.
+// no file that the installation shares ever holds it; a connection string that carries one is
+// refused (every call answers kAccessDenied). "records sqlite" names the default.
 // Choosing an engine closes every handle of the engine that was in use.
 #pragma once
 

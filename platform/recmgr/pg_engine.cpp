@@ -124,9 +124,21 @@ std::int64_t as_int4(std::uint32_t v) { return static_cast<std::int32_t>(v); }
 PgEngine* g_pg = nullptr;
 std::once_flag g_pg_once;
 
+std::vector<PgEngine*>& abandoned_engines() {
+  static auto* v = new std::vector<PgEngine*>;  // reachable for ever: a child never frees them
+  return *v;
+}
+
+// The parent's engine may have been in a call on another thread (its mutex held for ever in the
+// child) and its connection is the parent's: the child forgets it and starts a fresh engine on the
+// same connection string, which connects on first use.
 void pg_after_fork_in_child() {
   if (g_pg == nullptr) return;
   g_pg->abandon();
+  abandoned_engines().push_back(g_pg);
+  auto* fresh = new PgEngine;
+  fresh->take_configuration(*g_pg);
+  g_pg = fresh;
 }
 
 }  // namespace
@@ -152,15 +164,11 @@ void PgEngine::configure(const std::string& conninfo) {
   session_.configure(conninfo);
 }
 
+void PgEngine::take_configuration(const PgEngine& parent) { session_.configure(parent.session_.conninfo()); }
+
 void PgEngine::abandon() {
+  // Nothing else is touched: the engine is left as it was, never to be used again.
   session_.abandon();
-  // Handles stay allocated (the child may not free what the parent's threads were using) but are
-  // forgotten: the child starts without open files.
-  for (auto& h : handles_) h.release();
-  handles_.clear();
-  locks_.clear();
-  txn_active_ = false;
-  txn_failed_ = kOk;
 }
 
 std::int16_t PgEngine::connect() {

@@ -63,8 +63,11 @@ class PgEngine final : public RecordEngine {
   void configure(const std::string& conninfo);
   std::int16_t call(std::int16_t op, PositionBlock& pos, Bytes data, std::uint16_t& data_len, Bytes key,
                     std::int16_t key_number) override;
-  // After fork, in the child: forget the parent's connection and handles without touching them.
+  // After fork, in the child: forget the parent's connection and handles without touching them
+  // (without the mutex, which a thread of the parent may have held), and give a fresh engine the
+  // same connection string.
   void abandon();
+  void take_configuration(const PgEngine& parent);
 
   // Makes the engine's tables when the database lacks them. Answers kOk, kIoError, kAccessDenied.
   std::int16_t ensure_schema();

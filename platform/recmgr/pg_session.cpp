@@ -19,6 +19,20 @@ std::uint64_t big_endian(const char* p, int n) {
   return v;
 }
 
+// True when the connection string carries a password (as a keyword or inside a URL).
+bool names_a_password(const std::string& conninfo) {
+  char* err = nullptr;
+  PQconninfoOption* opts = PQconninfoParse(conninfo.c_str(), &err);
+  if (err != nullptr) PQfreemem(err);
+  if (opts == nullptr) return false;  // libpq will refuse it itself
+  bool found = false;
+  for (PQconninfoOption* o = opts; o->keyword != nullptr; ++o) {
+    if (std::strcmp(o->keyword, "password") == 0 && o->val != nullptr && o->val[0] != '\0') found = true;
+  }
+  PQconninfoFree(opts);
+  return found;
+}
+
 }  // namespace
 
 PgParams& PgParams::add(std::int64_t v) {
@@ -89,6 +103,9 @@ std::int16_t PgSession::ensure(bool& reconnected) {
   reconnected = false;
   if (conn_ != nullptr && PQstatus(conn_) == CONNECTION_OK) return kOk;
   close();
+  // The connection string stands in SITE.CFG, which every workstation reads: a password there is
+  // refused, not used. libpq finds it in the user's own ~/.pgpass, PGPASSFILE or PGPASSWORD.
+  if (names_a_password(conninfo_)) return kAccessDenied;
   // The defaults come first: what the installation's connection string says overrides them.
   const char* keys[] = {"connect_timeout", "keepalives", "keepalives_idle", "keepalives_interval",
                         "keepalives_count", "tcp_user_timeout", "application_name", "dbname", nullptr};

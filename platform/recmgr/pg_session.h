@@ -83,8 +83,10 @@ class PgSession {
   ~PgSession();
 
   void configure(std::string conninfo);
-  // Connects when there is no connection or it was lost. Answers kOk or kIoError (no server at
-  // that address, a wrong password, a database that does not exist). reconnected says that a new
+  const std::string& conninfo() const { return conninfo_; }
+  // Connects when there is no connection or it was lost. Answers kOk, kIoError (no server at
+  // that address, a wrong password, a database that does not exist) or kAccessDenied (the
+  // connection string itself carries a password, which a shared settings file must not hold). reconnected says that a new
   // connection was made where there had been one: everything the old session held is gone.
   std::int16_t ensure(bool& reconnected);
   bool connected() const { return conn_ != nullptr; }

@@ -91,6 +91,10 @@ TEST_F(PgEngineTest, ConnectionsThatCannotServeAnswerAStatus) {
       // Connected: the role has no rights on the engine's tables.
       {"the right password, from the environment", host + " user=pw_user dbname=vendalo_test", "right-password",
        recmgr::kAccessDenied},
+      // A password in the connection string is refused even where the server would not ask for it.
+      {"a password in the connection string", tcp_ + " password=right-password", nullptr, recmgr::kAccessDenied},
+      {"a password in a connection URL", "postgresql://postgres:secret@" + tcp_.substr(5, tcp_.find(' ') - 5), nullptr,
+       recmgr::kAccessDenied},
       {"a database without the engine's tables", with_database("vendalo_empty"), nullptr, recmgr::kFileNotFound},
       {"tables of another program", with_database("vendalo_other"), nullptr, recmgr::kNotARecordFile},
   };
