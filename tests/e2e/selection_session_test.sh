@@ -67,8 +67,8 @@ e2e_keys Down Down Down
 e2e_type "SFQQQ"
 e2e_keys NPage
 e2e_keys Escape
-e2e_wait_for "More entries follow"
+e2e_wait_for "Press Esc to stop here"
 e2e_keys Escape
-e2e_wait_gone "More entries follow"
+e2e_wait_gone "Press Esc to stop here"
 e2e_wait_for "Contacts on file:"
 [[ $(e2e_screen) != *"There are no more records"* ]] || e2e_fail "the scan ran to its end"

@@ -33,7 +33,7 @@ e2e_wait_for "Selection try: lookup"
 
 # A list: every line is a Kettleby, and "a" chooses the first.
 find_by_last_name "PMKe"
-e2e_expect_line 10 "   Last Name         PM   Ke"
+e2e_wait_line 10 "   Last Name         PM   Ke"
 e2e_keys F7
 e2e_wait_for "End of list"
 e2e_expect_line 4 "   Number     Company           Last Name"
@@ -77,7 +77,7 @@ e2e_wait_for "Selection try: lookup"
 find_by_last_name "SFQQQ"
 e2e_keys NPage
 e2e_keys Escape
-e2e_wait_for "More entries follow"
+e2e_wait_for "Press Esc to stop here"
 e2e_keys Escape
 e2e_wait_line 21 "Stopped"
 e2e_keys Escape

@@ -127,7 +127,7 @@ TEST_F(CodeListTest, EscAtMessage18StopsTheList) {
   keys().push(kEsc);
   EXPECT_EQ(records::print_codes(code_file(), table(0), false, records::list_heading(database), false, out), 0);
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0], "  More entries follow - press a key for the next page, Esc to stop");
+  EXPECT_EQ(seen[0], "  Press Esc to stop here, or any other key to go on");
   EXPECT_EQ(out.lines.size(), 3u);  // the heading only
 
   // Another key goes on.
