@@ -18,12 +18,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "layouts/activity.h"
 #include "layouts/contact.h"
 #include "platform/bytes/record_bytes.h"
+#include "platform/bytes/text.h"
 #include "records/activities/activity_listing.h"
 #include "records/activities/activity_store.h"
 #include "store/record_file.h"
