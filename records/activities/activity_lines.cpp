@@ -1,6 +1,8 @@
 // The display lines of an activity; see activity_lines.h.
 #include "records/activities/activity_lines.h"
 
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "layouts/code_file_layout.h"
@@ -30,15 +32,19 @@ std::string date_of(const Activity& act, bytes::Field field) {
 }  // namespace
 
 CodeNames code_names_from_file(int codes_file) {
-  return [codes_file](char table, std::string_view code) -> std::string {
+  // A listing names the same few codes on every activity: each is read once for the lifetime of
+  // the names (one listing or one print).
+  auto known = std::make_shared<std::map<std::string, std::string>>();
+  return [codes_file, known](char table, std::string_view code) -> std::string {
     std::string key(1, table);
     key += bytes::padded(code, code_file::kCodeWidth);
+    if (auto it = known->find(key); it != known->end()) return it->second;
     std::vector<std::uint8_t> rec(code_file::kBufferSize, 0);
     const recmgr::Status status = store::read_record(codes_file, key, rec);
     if (status == 4) return {};
     const char* label = table == kActivityTable ? "read Act Cd" : table == kFollowUpTable ? "read F/U Cd" : "read Acct Rep 1";
     if (store::check_io(label, codes_file, status) != 0) return {};
-    return std::string(bytes::text(rec, code_file::description));
+    return (*known)[key] = std::string(bytes::text(rec, code_file::description));
   };
 }
 

@@ -2,6 +2,7 @@
 #include "records/activities/activity_listing.h"
 
 #include <utility>
+#include <vector>
 
 #include "platform/bytes/text.h"
 #include "records/activities/activity_store.h"
@@ -58,11 +59,12 @@ recmgr::Status ActivityListing::fill_to(std::size_t lines) {
       [&](const Activity& act) {
         last_key_ = activity_key(act);
         if (!wanted(act)) return true;
-        if (listed_ > 0 && !work_.append({std::string(bytes::raw_text(act.bytes(), a::date)),
-                                          act.head[a::kSequence], LineKind::kSeparator, separator_line()}))
-          write_failed = true;
-        for (const auto& entry : entries_of(act))
-          if (!write_failed && !work_.append(entry)) write_failed = true;
+        std::vector<ListingEntry> batch;
+        if (listed_ > 0)
+          batch.push_back({std::string(bytes::raw_text(act.bytes(), a::date)), act.head[a::kSequence],
+                           LineKind::kSeparator, separator_line()});
+        for (auto& entry : entries_of(act)) batch.push_back(std::move(entry));
+        if (!work_.append(batch)) write_failed = true;
         ++listed_;
         return !write_failed && work_.size() < lines;
       },

@@ -339,9 +339,13 @@ bool ActivityScreen::act_on(Key key, int& current) {
       }
       if (save()) clear_activity();
       return false;
-    case k::kEsc:
-      if (yes(screen::message_box(kMsgConfirmDiscard))) clear_activity();
+    case k::kEsc: {
+      // Esc again answers as Y does: a screen must unwind when every key reads as Esc (a
+      // terminal gone), and two Escs are a plain wish to leave.
+      const Key answer = screen::message_box(kMsgConfirmDiscard);
+      if (yes(answer) || answer == k::kEsc) clear_activity();
       return false;
+    }
     case k::kF8:
     case k::kAltV:
       (void)screen::message_box(kMsgNotAvailable);

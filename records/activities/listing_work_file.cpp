@@ -48,6 +48,18 @@ bool ListingWorkFile::append(const ListingEntry& entry) {
   return true;
 }
 
+bool ListingWorkFile::append(const std::vector<ListingEntry>& entries) {
+  std::vector<std::uint8_t> bytes_out;
+  bytes_out.reserve(entries.size() * kEntrySize);
+  for (const auto& entry : entries) {
+    const EntryBytes b = encode(entry);
+    bytes_out.insert(bytes_out.end(), b.begin(), b.end());
+  }
+  if (!file_.write_at(count_ * kEntrySize, bytes_out)) return false;
+  count_ += entries.size();
+  return true;
+}
+
 bool ListingWorkFile::read(std::size_t index, ListingEntry& entry) const {
   if (index >= count_) return false;
   EntryBytes b{};

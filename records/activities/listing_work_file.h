@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/os/scratch_file.h"
 
@@ -52,6 +53,8 @@ class ListingWorkFile {
   std::size_t size() const { return count_; }
 
   bool append(const ListingEntry& entry);
+  // Several entries with one write.
+  bool append(const std::vector<ListingEntry>& entries);
   bool read(std::size_t index, ListingEntry& entry) const;
   bool replace(std::size_t index, const ListingEntry& entry);
   // Removes count entries from first on; the later entries move up.
