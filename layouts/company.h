@@ -88,8 +88,7 @@ namespace records::company_link {
 
 using bytes::Field;
 
-// In an activity (P4.DAT): the company number of the activity's contact, key 1.
-inline constexpr Field activity_company{57, 10};
+// The activity file's key on the company number of each activity's contact (activity_rec::company).
 inline constexpr std::int16_t kActivityCompanyKey = 1;
 
 // In the database control record "05" of a company database: the number of the contact file's

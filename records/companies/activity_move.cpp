@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "layouts/activity.h"
 #include "layouts/company.h"
 #include "layouts/contact.h"
 #include "platform/bytes/record_bytes.h"
@@ -20,8 +21,8 @@ std::int16_t move_contact_activities(int activities_file, std::string_view conta
   if (block == nullptr) return store::check_io("start", activities_file, store::kFileNotOpen);
   std::string contact(contact_number.substr(0, std::min(contact_number.size(), contact_rec::number.width)));
   contact.resize(contact_rec::number.width, ' ');
-  std::string company(new_company.substr(0, std::min(new_company.size(), company_link::activity_company.width)));
-  company.resize(company_link::activity_company.width, ' ');
+  std::string company(new_company.substr(0, std::min(new_company.size(), activity_rec::company.width)));
+  company.resize(activity_rec::company.width, ' ');
   const bytes::Field key{2, static_cast<std::size_t>(block->key_length)};
   std::vector<std::uint8_t> record(static_cast<std::size_t>(block->record_length), 0);
 
@@ -35,8 +36,8 @@ std::int16_t move_contact_activities(int activities_file, std::string_view conta
     if (status == 9 || status == 4) return 0;
     if (store::check_io("read fwrd", activities_file, status) != 0) return status;
     if (bytes::raw_text(record, key).substr(0, contact.size()) != contact) return 0;
-    if (bytes::raw_text(record, company_link::activity_company) == company) continue;
-    bytes::set_text(record, company_link::activity_company, company);
+    if (bytes::raw_text(record, activity_rec::company) == company) continue;
+    bytes::set_text(record, activity_rec::company, company);
     const std::size_t length = std::min<std::size_t>(bytes::record_length_word(record), record.size());
     status = store::write_record(activities_file, bytes::raw_text(record, key),
                                  bytes::ConstBytes(record).first(length));

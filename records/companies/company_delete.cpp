@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "layouts/activity.h"
 #include "layouts/company.h"
 #include "layouts/contact.h"
 #include "platform/bytes/record_bytes.h"
@@ -44,7 +45,7 @@ std::int16_t delete_company(const CompanyFiles& files, std::string_view number) 
     return kMsgNoMemory;
   }
   std::int16_t status =
-      delete_run(files.activities, company_link::kActivityCompanyKey, company_link::activity_company, company, record);
+      delete_run(files.activities, company_link::kActivityCompanyKey, activity_rec::company, company, record);
   if (status != 0) return status;
   status = delete_run(files.contacts, files.contact_company_key, contact_rec::company_number, company, record);
   if (status != 0) return status;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "layouts/activity.h"
 #include "layouts/company.h"
 #include "layouts/contact.h"
 #include "tests/records/contacts/contact_fixture.h"
@@ -91,7 +92,7 @@ class CompanyFixture : public contacts_test::InstallationFixture {
     bytes::set_text(rec, {2, 10}, key10(contact_number));
     bytes::set_text(rec, {12, 8}, date);
     rec[20] = 0;
-    bytes::set_text(rec, records::company_link::activity_company, key10(company_number));
+    bytes::set_text(rec, records::activity_rec::company, key10(company_number));
     ASSERT_EQ(store::write_record(files_.activities, bytes::raw_text(rec, {2, 19}), rec), 0);
   }
 

@@ -184,7 +184,7 @@ TEST_F(CompanyStore, MovingAContactMovesEveryActivityOfItsOnly) {
   std::vector<std::uint8_t> rec(4807);
   ASSERT_EQ(store::start_read(files_.activities, records::company_link::kActivityCompanyKey, key10("C12")), 0);
   while (store::read_forward(files_.activities, 0, rec) == 0 &&
-         bytes::raw_text(rec, records::company_link::activity_company) == key10("C12"))
+         bytes::raw_text(rec, records::activity_rec::company) == key10("C12"))
     owners.emplace_back(bytes::raw_text(rec, {2, 10}));
   EXPECT_EQ(owners, (std::vector<std::string>{key10("1"), key10("1")}));
   // Moving to the company it already has rewrites nothing.
