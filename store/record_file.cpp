@@ -33,6 +33,11 @@ namespace fp = file_parameter_rec;
 struct Entry {
   std::unique_ptr<OpenFileBlock> block;
   std::vector<std::uint8_t> scratch;
+  // The length of the record that lock_record read into the scratch buffer, while it is still
+  // there and the engine still stands on it; 0 otherwise. A record this user holds locked cannot
+  // be changed by anybody else (their Update and Delete answer 84), so a read of the locked key
+  // straight after the lock is answered from this copy instead of reading the record again.
+  std::uint16_t locked_copy = 0;
 };
 
 std::array<Entry, kFileTableSize> table;
@@ -106,6 +111,7 @@ std::size_t key_limit(const OpenFileBlock& b) { return static_cast<std::size_t>(
 // One record manager call on the block's file with its scratch buffer as data; length is the
 // data length in (for writes, the bytes filled in) and out.
 std::int16_t call_on(Entry& e, std::int16_t op, std::uint16_t& length, Key& key, std::int16_t key_number) {
+  e.locked_copy = 0;
   return record_manager_call(op, e.block->position_block, e.scratch, length, key, key_number);
 }
 
@@ -200,6 +206,7 @@ std::int16_t move_user_count(std::string_view path, int delta) {
 void free_entry(int n) {
   table[static_cast<std::size_t>(n)].block.reset();
   table[static_cast<std::size_t>(n)].scratch.clear();
+  table[static_cast<std::size_t>(n)].locked_copy = 0;
 }
 
 std::int16_t read_sequential(int file_number, int order_file, std::span<std::uint8_t> record, bool forward);
@@ -389,9 +396,11 @@ recmgr::Status read_record(int file_number, std::string_view key, std::span<std:
   Entry* e = entry_for_read(file_number, key, status);
   if (e == nullptr) return status;
   OpenFileBlock& b = *e->block;
-  std::uint16_t got = 0;
-  status = get_record(*e, recmgr::kGetEqual, b.current_key, 0, got);
-  if (status != 0) return status;
+  std::uint16_t got = e->locked_copy;
+  if (got == 0 || !b.locked || b.current_key != b.locked_key) {
+    status = get_record(*e, recmgr::kGetEqual, b.current_key, 0, got);
+    if (status != 0) return status;
+  }
   std::int16_t copied = copy_out(*e, got, record);
   status = store_position(*e);
   return copied != 0 ? copied : status;
@@ -403,6 +412,7 @@ recmgr::Status read_record(int file_number, std::string_view key) {
   if (e == nullptr) return status;
   OpenFileBlock& b = *e->block;
   std::uint16_t length = 0;
+  e->locked_copy = 0;  // the engine moves to this key
   return record_manager_call(recmgr::kGetEqualKeyOnly, b.position_block, {}, length, b.current_key, 0);
 }
 
@@ -492,6 +502,8 @@ recmgr::Status lock_record(int file_number, std::string_view key) {
   b.locked_key = b.current_key;
   b.locked = true;
   b.placeholder = placeholder;
+  // A placeholder is no record to read back; any other record the lock read stays at hand.
+  if (!placeholder) e->locked_copy = got;
   return 0;
 }
 

@@ -623,3 +623,43 @@ TEST_F(NetworkRecordFileTest, CloseFailureIsShownAndAwaitsAKey) {
 }
 
 }  // namespace
+
+// The record a lock read is handed to the read of the same key that follows, so the read must
+// answer exactly what a read of the file would: the stored bytes, 22 for a short buffer, the place
+// for sequential reading, and nothing stale once anything else has used the file.
+TEST_F(NetworkRecordFileTest, AReadAfterTheLockAnswersWhatTheFileHolds) {
+  int p1 = open("P1.DAT");
+  write_all(p1, {"A", "B", "C"});
+  std::vector<std::uint8_t> stored(300), got(300);
+  ASSERT_EQ(store::read_record(p1, key10("B"), stored), 0);
+  // Reading under way from the start, so that the place is what the read by key leaves.
+  ASSERT_EQ(store::start_read(p1, 0, key10("A")), 0);
+  ASSERT_EQ(store::read_forward(p1, 0, got), 0);
+  ASSERT_EQ(key_of(got), "A");
+
+  ASSERT_EQ(store::lock_record(p1, key10("B")), 0);
+  ASSERT_EQ(store::read_record(p1, key10("B"), got), 0);
+  EXPECT_EQ(got, stored);
+  std::vector<std::uint8_t> short_buffer(20);
+  EXPECT_EQ(store::read_record(p1, key10("B"), short_buffer), recmgr::kDataBufferTooShort);
+  EXPECT_TRUE(std::equal(short_buffer.begin(), short_buffer.end(), stored.begin()));
+  // Sequential reading goes on after the record read.
+  ASSERT_EQ(store::read_forward(p1, 0, got), 0);
+  EXPECT_EQ(key_of(got), "C");
+  // Another key read in between, then the locked one again: the locked record, not the other.
+  ASSERT_EQ(store::read_record(p1, key10("A"), got), 0);
+  ASSERT_EQ(store::read_record(p1, key10("B"), got), 0);
+  EXPECT_EQ(got, stored);
+  // This user's own change is what the next read answers.
+  auto changed = make_record(300, key10("B"), "changed under the lock");
+  ASSERT_EQ(store::write_record(p1, key10("B"), changed), 0);
+  ASSERT_EQ(store::read_record(p1, key10("B"), got), 0);
+  EXPECT_EQ(got, changed);
+  ASSERT_EQ(store::unlock_record(p1, key10("B")), 0);
+
+  // Locked again after the lock was let go: the record as it is now.
+  ASSERT_EQ(store::lock_record(p1, key10("B")), 0);
+  ASSERT_EQ(store::read_record(p1, key10("B"), got), 0);
+  EXPECT_EQ(got, changed);
+  ASSERT_EQ(store::unlock_record(p1, key10("B")), 0);
+}
