@@ -1,5 +1,6 @@
 // The PostgreSQL engine (pg_engine.h): dispatch, handles, files, reads, writes, locks, transactions.
 #include "platform/recmgr/pg_engine.h"
+#include "platform/recmgr/get_operations.h"
 
 #include <pthread.h>
 
@@ -94,25 +95,6 @@ constexpr PgStatement kSeeks[] = {
 #undef VR_SEEK
 #undef VR_UP
 #undef VR_DOWN
-
-Seek seek_for(int op) {
-  switch (op) {
-    case kGetEqual: return Seek::kEqual;
-    case kGetNext: return Seek::kAfter;
-    case kGetPrevious: return Seek::kBefore;
-    case kGetGreater: return Seek::kGreater;
-    case kGetGreaterOrEqual: return Seek::kGreaterOrEqual;
-    case kGetLess: return Seek::kLess;
-    case kGetLessOrEqual: return Seek::kLessOrEqual;
-    case kGetFirst: return Seek::kFirst;
-    default: return Seek::kLast;
-  }
-}
-
-bool takes_key_value(int op) {
-  return op == kGetEqual || op == kGetGreater || op == kGetGreaterOrEqual || op == kGetLess ||
-         op == kGetLessOrEqual;
-}
 
 bool changed_nothing(std::int16_t st) {
   return st == kDuplicateKey || st == kKeyNotModifiable || st == kInvalidPositioning;

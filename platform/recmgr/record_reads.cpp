@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/recmgr/engine.h"
+#include "platform/recmgr/get_operations.h"
 
 namespace recmgr::detail {
 
@@ -16,25 +17,6 @@ namespace {
 
 // How often a locking Get tries again when the record it found changed before the lock was taken.
 constexpr int kLockAttempts = 8;
-
-Seek seek_for(int op) {
-  switch (op) {
-    case kGetEqual: return Seek::kEqual;
-    case kGetNext: return Seek::kAfter;
-    case kGetPrevious: return Seek::kBefore;
-    case kGetGreater: return Seek::kGreater;
-    case kGetGreaterOrEqual: return Seek::kGreaterOrEqual;
-    case kGetLess: return Seek::kLess;
-    case kGetLessOrEqual: return Seek::kLessOrEqual;
-    case kGetFirst: return Seek::kFirst;
-    default: return Seek::kLast;
-  }
-}
-
-bool takes_key_value(int op) {
-  return op == kGetEqual || op == kGetGreater || op == kGetGreaterOrEqual || op == kGetLess ||
-         op == kGetLessOrEqual;
-}
 
 // Makes pos the handle's single lock (the byte is already locked), giving up the one it had.
 void take_single_lock(Handle& h, std::uint32_t pos) {
