@@ -37,6 +37,18 @@ class RecordLocksTest : public RecmgrTest {
     RecmgrTest::TearDown();
   }
 
+  // A lock of a process that has ended: SQLite's locks go with the process at once; a database
+  // server lets go of a session's locks when it has seen the connection close, a moment later, so
+  // there the lock is tried again for up to five seconds.
+  std::int16_t lock_after_the_holder_ended(File& f, std::string_view key) {
+    std::int16_t st = f.get(kLockEqual, 0, key);
+    for (int i = 0; i < 500 && st == recmgr::kRecordInUse && GetParam() == EngineKind::kPostgresql; ++i) {
+      ::poll(nullptr, 0, 10);
+      st = f.get(kLockEqual, 0, key);
+    }
+    return st;
+  }
+
   // One int at a time through a pipe; nothing within the time answers -9999.
   static void send(int fd, int v) { ASSERT_EQ(::write(fd, &v, sizeof v), static_cast<ssize_t>(sizeof v)); }
   static int receive(int fd) {
@@ -175,7 +187,7 @@ TEST_P(RecordLocksTest, ALockHeldInAnotherProcessAnswers84UntilItIsReleased) {
 
   // The child ends without unlocking or closing: its locks go with it.
   EXPECT_EQ(end_child(), 0);
-  EXPECT_EQ(parent.get(kLockEqual, 0, "0001"), 0);
+  EXPECT_EQ(lock_after_the_holder_ended(parent, "0001"), 0);
   EXPECT_EQ(parent.get(kLockEqual, 0, "0003"), 0);
 }
 
@@ -195,7 +207,7 @@ TEST_P(RecordLocksTest, AKilledProcessLeavesNoLockBehind) {
   ASSERT_EQ(::waitpid(child_, &status, 0), child_);
   child_ = -1;
   EXPECT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(parent.get(kLockEqual, 0, "0002"), 0);
+  EXPECT_EQ(lock_after_the_holder_ended(parent, "0002"), 0);
 }
 
 TEST_P(RecordLocksTest, AForkedChildNeitherReleasesNorSharesItsParentsLocks) {
