@@ -10,6 +10,7 @@
 #include "records/companies/company_record.h"
 #include "records/companies/company_save.h"
 #include "records/companies/contact_update.h"
+#include "records/companies/country_check.h"
 #include "tests/records/companies/company_fixture.h"
 #include "tests/screen/output/screen_test_kit.h"
 #include "tools/mkinstall/dictionary_source.h"
@@ -218,6 +219,20 @@ TEST_F(CompanyStore, TheCompanyDictionaryIsReadAndAFieldCountPastItsRecordIsRefu
     else
       EXPECT_EQ(dictionary.field_count(), 0);
     ASSERT_EQ(store::close_file(file), 0);
+  }
+}
+
+TEST_F(CompanyStore, OnlyACountryCodeOfTheCountryTableIsTaken) {
+  int codes = 0;
+  ASSERT_EQ(store::open_file(codes, "DEMO\\P3.DAT", recmgr::kOpenNormal), 0);
+  struct Case {
+    const char* code;
+    bool known;
+  };
+  for (const Case& t : {Case{"US", true}, Case{"CA", true}, Case{"  ", true}, Case{"ZZ", false}, Case{"U ", false}}) {
+    bool known = !t.known;
+    ASSERT_EQ(records::country_code_known(codes, t.code, known), 0) << t.code;
+    EXPECT_EQ(known, t.known) << "[" << t.code << "]";
   }
 }
 
