@@ -15,7 +15,6 @@
 
 namespace records {
 
-inline constexpr int kMsgDeletingCompany = 568;
 inline constexpr int kMsgNoMemory = 30;
 
 struct CompanyFiles {

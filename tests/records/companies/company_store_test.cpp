@@ -5,10 +5,12 @@
 
 #include "layouts/dictionary_layout.h"
 #include "records/companies/activity_move.h"
+#include "records/companies/company_contact.h"
 #include "records/companies/company_delete.h"
 #include "records/companies/company_record.h"
 #include "records/companies/company_save.h"
 #include "records/companies/contact_update.h"
+#include "records/companies/country_check.h"
 #include "tests/records/companies/company_fixture.h"
 #include "tests/screen/output/screen_test_kit.h"
 #include "tools/mkinstall/dictionary_source.h"
@@ -217,6 +219,52 @@ TEST_F(CompanyStore, TheCompanyDictionaryIsReadAndAFieldCountPastItsRecordIsRefu
     else
       EXPECT_EQ(dictionary.field_count(), 0);
     ASSERT_EQ(store::close_file(file), 0);
+  }
+}
+
+TEST_F(CompanyStore, OnlyACountryCodeOfTheCountryTableIsTaken) {
+  int codes = 0;
+  ASSERT_EQ(store::open_file(codes, "DEMO\\P3.DAT", recmgr::kOpenNormal), 0);
+  struct Case {
+    const char* code;
+    bool known;
+  };
+  for (const Case& t : {Case{"US", true}, Case{"CA", true}, Case{"  ", true}, Case{"ZZ", false}, Case{"U ", false}}) {
+    bool known = !t.known;
+    ASSERT_EQ(records::country_code_known(codes, t.code, known), 0) << t.code;
+    EXPECT_EQ(known, t.known) << "[" << t.code << "]";
+  }
+}
+
+TEST(CompanyContact, ANewContactStartsWithTheCompanysBlockRepFaxCountryAndNumber) {
+  std::vector<std::uint8_t> co(k::kMaxLength, 0);
+  std::fill(co.begin() + 2, co.begin() + k::kFixedLength, ' ');
+  bytes::put_u16(co, 0, k::kFixedLength);
+  bytes::set_text(co, k::number, "        C7");
+  bytes::set_text(co, k::name, "Acme Tools");
+  bytes::set_text(co, k::city, "Springfield");
+  bytes::set_text(co, k::telephone, "5551234567");
+  bytes::set_text(co, k::rep, "JMSA");
+  bytes::set_text(co, k::country, "CA");
+  bytes::set_text(co, k::fax, "5557654321");
+  std::vector<std::uint8_t> rec(c::kMaxLength, 0);
+  std::fill(rec.begin() + 2, rec.begin() + c::kFixedLength, ' ');
+  bytes::put_u16(rec, 0, c::kFixedLength);
+  bytes::set_text(rec, c::number, "       101");
+  bytes::set_text(rec, c::extension, "22");  // beyond the company's block: kept
+  records::start_company_contact(rec, co);
+  EXPECT_EQ(bytes::raw_text(rec, c::number), "       101");
+  EXPECT_EQ(bytes::text(rec, c::company), "Acme Tools");
+  EXPECT_EQ(bytes::text(rec, c::city), "Springfield");
+  EXPECT_EQ(bytes::text(rec, c::telephone), "5551234567");
+  EXPECT_EQ(bytes::text(rec, c::extension), "22");
+  EXPECT_EQ(bytes::text(rec, c::rep), "JMSA");
+  EXPECT_EQ(bytes::text(rec, c::country), "CA");
+  EXPECT_EQ(bytes::text(rec, c::fax), "5557654321");
+  EXPECT_EQ(bytes::raw_text(rec, c::company_number), "        C7");
+  for (const bool uses : {true, false}) {
+    records::set_uses_company_address(rec, uses);
+    EXPECT_EQ(bytes::text(rec, c::uses_company_address), uses ? "Y" : "N");
   }
 }
 
