@@ -144,8 +144,13 @@ int soak_user(int id, int records, std::chrono::steady_clock::time_point until, 
       std::int16_t status = 0;
       while ((status = store::lock_record(p1, number)) == 84) std::this_thread::sleep_for(std::chrono::microseconds(200));
       if (status != 0) return 3;
-      std::string value = std::to_string(id) + ":" + std::to_string(round);
-      value.resize(std::min(value.size(), mine.width));
+      // The round's last digits where the field is narrow, so that every round writes a value
+      // different from the one before (cut at the front, "6:100" would be "6:10" again in round
+      // 101, and a save of an unchanged record writes nothing).
+      std::string digits = std::to_string(round);
+      const std::size_t room = mine.width - 2;
+      if (digits.size() > room) digits = digits.substr(digits.size() - room);
+      std::string value = std::to_string(id) + ":" + digits;
       bytes::set_text(working, mine, value);
       records::SaveOutcome outcome = records::save_contact(p1, working, saved, settings);
       if (outcome == records::SaveOutcome::merged) outcome = records::save_contact(p1, working, saved, settings);
