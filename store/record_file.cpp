@@ -11,9 +11,11 @@
 #include "store/record_file.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "platform/bytes/record_bytes.h"
@@ -185,22 +187,67 @@ std::int16_t read_parameters(int parameter_file, std::string_view path, std::spa
   return status == recmgr::kKeyNotFound ? kNoParameterRecord : status;
 }
 
-// Writes the parameter record back with its user count moved by delta, never below 0.
-std::int16_t write_user_count(int parameter_file, std::string_view path, std::span<std::uint8_t> rec, int delta) {
-  int count = std::max(0, static_cast<int>(bytes::get_u16(rec, fp::user_count.offset)) + delta);
-  bytes::put_u16(rec, fp::user_count.offset, static_cast<std::uint16_t>(count));
-  return write_record(parameter_file, catalogue::file_parameter_key(name_part(path)), rec);
+// A parameter record locked by another workstation is tried again this many times, waiting a
+// little longer each time up to the longest wait: about three seconds in all.
+constexpr int kCountLockAttempts = 200;
+constexpr int kLongestCountWaitMs = 16;
+
+// Reads the parameter record of the file named by path into rec and writes it back with its user
+// count moved by delta (never below 0): how an open raises the count and a close lowers it.
+//
+// Workstations open and close the same file at the same moment, so the read, the change and the
+// write are made under the record's own lock. Without it two openers could both read 3 and both
+// write 4, and one's Update would meet the lock the other's write holds for its length and answer
+// 84, an answer meant for a record a user is editing. An opener holds the lock only for the one
+// Update, so here a lock held by another is waited for (briefly), unlike a user's edit lock; it is
+// released before returning, whatever happened. Callers never lock BTPARMS.SYS records through
+// lock_record, so taking the handle's single lock here gives up none of theirs.
+std::int16_t change_user_count(int parameter_file, std::string_view path, int delta, std::span<std::uint8_t> rec) {
+  std::int16_t status = 0;
+  Entry* e = entry_of(parameter_file, status);
+  if (e == nullptr) return status;
+  OpenFileBlock& b = *e->block;
+  b.current_key = make_key(catalogue::file_parameter_key(name_part(path)), key_limit(b));
+
+  std::uint16_t got = 0;
+  int wait_ms = 1;
+  for (int attempt = 0;; ++attempt) {
+    Key key = b.current_key;
+    status = get_record(*e, recmgr::kGetEqualSingleNoWaitLock, key, 0, got);
+    if (status != recmgr::kRecordInUse || attempt + 1 >= kCountLockAttempts) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
+    wait_ms = std::min(wait_ms * 2, kLongestCountWaitMs);
+  }
+  if (status == recmgr::kKeyNotFound) return kNoParameterRecord;
+  if (status != 0) return status;
+
+  std::int16_t result = 0;
+  std::span<std::uint8_t> held(e->scratch.data(), std::min<std::size_t>(got, e->scratch.size()));
+  if (held.size() < fp::user_count.offset + 2) {
+    result = recmgr::kDataBufferTooShort;
+  } else {
+    int count = std::max(0, static_cast<int>(bytes::get_u16(held, fp::user_count.offset)) + delta);
+    bytes::put_u16(held, fp::user_count.offset, static_cast<std::uint16_t>(count));
+    // The caller's copy first: a record it cannot hold is answered before anything is written.
+    result = copy_out(*e, got, rec);
+    if (result == 0) result = store_position(*e);
+    std::uint16_t length = got;
+    Key key = b.current_key;
+    if (result == 0) result = call_on(*e, recmgr::kUpdate, length, key, 0);
+  }
+  std::uint16_t length = 0;
+  Key unused{};
+  const std::int16_t unlocked = record_manager_call(recmgr::kUnlock, b.position_block, {}, length, unused, 0);
+  return result != 0 ? result : unlocked;
 }
 
-// Re-reads the parameter record and moves its user count: for a close, or to undo an open.
+// Moves the user count of the file named by path: for a close, or to undo an open.
 std::int16_t move_user_count(std::string_view path, int delta) {
   int parameter_file = 0;
   std::int16_t status = open_parameter_file(path, parameter_file);
   if (status != 0) return status;
   std::array<std::uint8_t, fp::kSize> rec{};
-  status = read_parameters(parameter_file, path, rec);
-  if (status != 0) return status;
-  return write_user_count(parameter_file, path, rec, delta);
+  return change_user_count(parameter_file, path, delta, rec);
 }
 
 void free_entry(int n) {
@@ -252,13 +299,14 @@ std::int16_t open_unopened(int& file_number, std::string_view path, std::int16_t
     int parameter_file = 0;
     status = open_parameter_file(path, parameter_file);
     if (status != 0) return status;
-    status = read_parameters(parameter_file, path, parameters);
-    if (status != 0) return status;
     if (network_mode()) {
       int delta = open_mode == recmgr::kOpenNormal ? 1 : 0;
-      status = write_user_count(parameter_file, path, parameters, delta);
+      status = change_user_count(parameter_file, path, delta, parameters);
       if (status != 0) return status;
       count_raised = delta > 0;
+    } else {
+      status = read_parameters(parameter_file, path, parameters);
+      if (status != 0) return status;
     }
   }
   // From here on a failure gives back the count it raised.
