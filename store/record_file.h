@@ -14,7 +14,10 @@
 //  3. Each data file's least and greatest record lengths come from its parameter record in the
 //     BTPARMS.SYS of its own directory (key "%12.12s" of the file name); a file without one cannot
 //     be opened (12). In network mode (more than one user, set by the application at start) the
-//     record's user count goes up by one for each open in normal mode and down at its close.
+//     record's user count goes up by one for each open in normal mode and down at its close. The
+//     count is read and written back under the parameter record's lock, so that workstations
+//     opening one file at once neither lose a change nor answer 84; another's lock on it is waited
+//     for about three seconds (an opener holds it for one write), and only then is 84 answered.
 //  4. Reads copy as many bytes as the record's length word says. A caller's buffer shorter than
 //     that gets what fits and the answer 22; nothing is written past the span given.
 //  5. Writes insert a new key and update an existing one, at the record's length word raised to the
