@@ -7,6 +7,7 @@
 //   mkinstall --check DIR | --repair DIR
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -68,7 +69,17 @@ int main(int argc, char** argv) {
     }
     if (!check.empty()) {
       if (!options.target.empty() || !dump.empty()) return usage();
+      std::error_code ec;
+      if (!std::filesystem::is_directory(check, ec)) {
+        std::fprintf(stderr, "mkinstall: %s is not a directory\n", check.c_str());
+        return 1;
+      }
       const recmgr::InstallationReport report = recmgr::check_installation(check, repair);
+      // Nothing checked is no good news: a wrong directory must not read as a sound installation.
+      if (report.files.empty()) {
+        std::fprintf(stderr, "mkinstall: %s holds no record files to check\n", check.c_str());
+        return 1;
+      }
       const std::string text = recmgr::describe(report);
       std::fwrite(text.data(), 1, text.size(), stdout);
       return report.ok() ? 0 : 1;
