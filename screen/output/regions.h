@@ -39,12 +39,6 @@ class SavedRegion {
 // empty.
 std::int16_t save_region(const terminal::Rect& rect, SavedRegion& region);
 
-// The column-first form of before.
-[[deprecated("give the region as a terminal::Rect, row first")]] inline std::int16_t save_region(
-    int left_column, int top_row, int height, int width, SavedRegion& region) {
-  return save_region(terminal::Rect{top_row, left_column, height, width}, region);
-}
-
 // Copies the cells back where they came from and empties the region; an empty region changes
 // nothing.
 void restore_region(SavedRegion& region);

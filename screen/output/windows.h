@@ -28,20 +28,4 @@ terminal::Rect window_area(const terminal::Rect& inside);
 void block_window(const terminal::Rect& inside, std::string_view title);
 void line_window(const terminal::Rect& inside, std::string_view title);
 
-// The column-first forms of before; they draw the same window.
-[[deprecated("give the inside as a terminal::Rect, row first")]] inline terminal::Rect window_area(int column, int row,
-                                                                                              int lines, int width) {
-  return window_area(terminal::Rect{row, column, lines, width});
-}
-[[deprecated("give the inside as a terminal::Rect, row first")]] inline void block_window(int column, int row, int lines,
-                                                                                         int width,
-                                                                                         std::string_view title) {
-  block_window(terminal::Rect{row, column, lines, width}, title);
-}
-[[deprecated("give the inside as a terminal::Rect, row first")]] inline void line_window(int column, int row, int lines,
-                                                                                        int width,
-                                                                                        std::string_view title) {
-  line_window(terminal::Rect{row, column, lines, width}, title);
-}
-
 }  // namespace screen
