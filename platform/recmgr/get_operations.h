@@ -2,6 +2,9 @@
 // along a key, and which of them start from the key value the caller gave.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/recmgr/file_store.h"
 #include "platform/recmgr/recmgr.h"
 
@@ -24,6 +27,31 @@ inline Seek seek_for(int op) {
 inline bool takes_key_value(int op) {
   return op == kGetEqual || op == kGetGreater || op == kGetGreaterOrEqual || op == kGetLess ||
          op == kGetLessOrEqual;
+}
+
+// Hands what a Get found to the caller and makes it the handle's current record: the record's
+// original key (by layout) into key, what fits of the row into data (kDataBufferTooShort when not
+// all of it does; nothing for a key-only Get), and the entry as the place on the key path. orig is
+// scratch. Both engines' handles have the fields it sets.
+template <class AnyHandle>
+std::int16_t deliver_found(AnyHandle& h, const KeyLayout& layout, bytes::ConstBytes row, int key_number,
+                           const KeyEntry& e, bool on_key, bool key_only, bytes::Bytes data, std::uint16_t& data_len,
+                           bytes::Bytes key, KeyBytes& orig) {
+  extract_key(layout, row, orig);
+  std::copy_n(orig.bytes.begin(), orig.size, key.begin());
+  h.key = key_number;
+  h.on_key = on_key;
+  h.at = e;
+  h.has_current = true;
+  h.current = e.pos;
+  if (key_only) {
+    data_len = 0;
+    return kOk;
+  }
+  const std::size_t n = std::min<std::size_t>(row.size(), data_len);
+  std::copy_n(row.begin(), n, data.begin());
+  data_len = static_cast<std::uint16_t>(n);
+  return n < row.size() ? kDataBufferTooShort : kOk;
 }
 
 }  // namespace recmgr::detail

@@ -439,21 +439,7 @@ std::int16_t PgEngine::read_record(const PgFile& f, std::uint32_t pos, bool for_
 std::int16_t PgEngine::deliver(PgHandle& h, int key_number, const KeyEntry& e, bool on_key, bool key_only,
                                Bytes data, std::uint16_t& data_len, Bytes key) {
   KeyBytes orig;
-  extract_key(h.file->keys[key_number], row_, orig);
-  std::copy_n(orig.bytes.begin(), orig.size, key.begin());
-  h.key = key_number;
-  h.on_key = on_key;
-  h.at = e;
-  h.has_current = true;
-  h.current = e.pos;
-  if (key_only) {
-    data_len = 0;
-    return kOk;
-  }
-  const std::size_t n = std::min<std::size_t>(row_.size(), data_len);
-  std::copy_n(row_.begin(), n, data.begin());
-  data_len = static_cast<std::uint16_t>(n);
-  return n < row_.size() ? kDataBufferTooShort : kOk;
+  return deliver_found(h, h.file->keys[key_number], row_, key_number, e, on_key, key_only, data, data_len, key, orig);
 }
 
 std::int16_t PgEngine::get(PgHandle& h, int op, bool key_only, bool lock, Bytes data, std::uint16_t& data_len,

@@ -32,22 +32,7 @@ void take_single_lock(Handle& h, std::uint32_t pos) {
 std::int16_t deliver(Handle& h, int key_number, const KeyEntry& e, bool on_key, bool key_only, Bytes data,
                      std::uint16_t& data_len, Bytes key, KeyBytes& orig) {
   const FileStore& fs = *h.store;
-  const bytes::ConstBytes row = fs.row();
-  extract_key(fs.keys()[key_number], row, orig);
-  std::copy_n(orig.bytes.begin(), orig.size, key.begin());
-  h.key = key_number;
-  h.on_key = on_key;
-  h.at = e;
-  h.has_current = true;
-  h.current = e.pos;
-  if (key_only) {
-    data_len = 0;
-    return kOk;
-  }
-  const std::size_t n = std::min<std::size_t>(row.size(), data_len);
-  std::copy_n(row.begin(), n, data.begin());
-  data_len = static_cast<std::uint16_t>(n);
-  return n < row.size() ? kDataBufferTooShort : kOk;
+  return deliver_found(h, fs.keys()[key_number], fs.row(), key_number, e, on_key, key_only, data, data_len, key, orig);
 }
 
 }  // namespace
