@@ -1,14 +1,14 @@
 // Checking and repairing record files, one by one or a whole installation.
 //
 // The check reads a record file as it stands, without the engine's handles: SQLite's own integrity
-// check, the stored specification, every record against its checksum, its length and its entry in
+// check, the stored file definition, every record against its checksum, its length and its entry in
 // every key, every key entry against the record it leads to, and the stored counts. It changes
 // nothing. It runs while others work (under the shared "open" lock, in one read transaction, so
 // that it sees one state of the file).
 //
 // The repair needs the file to itself (the exclusive "open" lock: nobody has it open). It keeps a
 // copy of the file as it was ("<file>.before-repair-N", with its journal when one is lying beside
-// it), builds a new file of the same specification from every record that reads whole and
+// it), builds a new file of the same definition from every record that reads whole and
 // checks, at the same positions, with fresh key tables, counts and checksums, and renames it into
 // place. No record is dropped without a word: a record that cannot be read whole or fails its
 // checksum, a record whose unique key another record already has, and a position that key entries

@@ -225,7 +225,7 @@ void judge(const FileScan& scan, Verdict& out) {
   out = Verdict{};
   for (const std::string& line : scan.integrity) note(out.findings, "SQLite's integrity check: " + line, 0, false);
   if (!scan.readable) {
-    note(out.findings, "the stored specification cannot be read: nothing else can be checked", 0, false);
+    note(out.findings, "the stored file definition cannot be read: nothing else can be checked", 0, false);
     return;
   }
   if (!scan.rows_error.empty()) {
