@@ -2,6 +2,7 @@
 #include "core/session/configuration.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -137,12 +138,18 @@ PrinterTable load_printer_table(std::string_view file_name) {
   std::ifstream in(os::linux_path(file_name), std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {
-    unsigned char c = 0;
+    // "<character>=<decimal byte>"; a line of any other shape, or a byte that is not 1-255, is
+    // passed over rather than wrapped into some other character.
+    if (line.size() < 3 || line[1] != '=') continue;
+    const auto c = static_cast<unsigned char>(line[0]);
+    const char* first = line.data() + 2;
+    const char* last = line.data() + line.size();
+    while (first != last && (*first == ' ' || *first == '\t')) ++first;
     int value = 0;
-    char ch = 0;
-    if (std::sscanf(line.c_str(), "%c=%d", &ch, &value) != 2) continue;
-    c = static_cast<unsigned char>(ch);
-    if (value != 0 && c >= 128) table[c] = static_cast<std::uint8_t>(value);
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc{} || end == first) continue;
+    if (value < 1 || value > 255 || c < 128) continue;
+    table[c] = static_cast<std::uint8_t>(value);
   }
   return table;
 }

@@ -45,8 +45,9 @@ void save_startup_record(const SessionState& session);
 // it (0: printed as it is).
 using PrinterTable = std::array<std::uint8_t, 256>;
 
-// printer.drv: lines "%c=%d"; a line whose character is 128 or above and whose number is not 0 maps
-// that character to the number (as a byte). Other lines are skipped; no file, no mapping.
+// printer.drv: lines "<character>=<number>"; a line whose character is 128 or above and whose number
+// is 1-255 maps that character to the number. Other lines (a number out of range, none at all) are
+// skipped; no file, no mapping.
 PrinterTable load_printer_table(std::string_view file_name = "printer.drv");
 
 }  // namespace core
