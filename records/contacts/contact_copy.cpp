@@ -4,7 +4,7 @@
 // "Record Number:", "or press <F3>"; F3 issues the next number) or, with automatic numbers only,
 // is issued at once. The copy keeps company, address and telephone (12-188) and the prefix, and
 // starts with blank names, salutation, title and activity summary, as a new contact. A number
-// that belongs to another contact already is refused with message 568: taking it would write the
+// that belongs to another contact already is refused with message 569: taking it would write the
 // copy over that contact.
 #include "layouts/contact.h"
 #include "records/contacts/contact_preferences.h"
