@@ -3,6 +3,7 @@
 
 #include "devices/printer_test.h"
 #include "records/codes/code_functions.h"
+#include "records/companies/company_functions.h"
 #include "reports/selection/contact_finder.h"
 #include "records/contacts/contact_functions.h"
 #include "records/contacts/contact_screen.h"
@@ -14,6 +15,7 @@ void register_functions(core::FunctionRegistry& registry) {
   devices::register_functions(registry);
   records::register_code_functions(registry);
   records::register_contact_functions(registry);
+  records::register_company_functions(registry);
   records::set_contact_finder(reports::contact_finder());
 }
 

@@ -10,6 +10,8 @@
 #include "layouts/contact.h"
 #include "records/contacts/contact_screen.h"
 #include "records/contacts/contact_screen_state.h"
+#include "records/contacts/number_browse.h"
+#include "platform/bytes/text.h"
 #include "records/contacts/record_number.h"
 #include "screen/output/messages.h"
 #include "screen/output/screen_context.h"
@@ -23,44 +25,20 @@ namespace {
 
 namespace c = contact_rec;
 
-constexpr int kPassedBeforeNotice = 9;
-constexpr int kMsgConfirmStop = 18;
-constexpr int kNoticeRow = 22;
-
 }  // namespace
 
 void ContactScreen::browse(bool forward) {
   const std::string from(bytes::raw_text(working_, c::number));
   if (browse_by_finder(forward)) return;
   clear_record();
-  std::string start = from;
-  const bool from_nothing = start.find_first_not_of(' ') == std::string::npos;
-  if (from_nothing) start = forward ? std::string(1, '\0') : std::string(kRecordNumberWidth, '\xFF');
-  std::int16_t status = store::start_read(contacts_, 0, start);
-  if (status != 0 && status != 4 && status != 9 && store::check_io("start", contacts_, status) != 0) return;
-  std::vector<std::uint8_t> record(c::kMaxLength, 0);
-  int passed = 0;
-  screen::Context& ui = screen::ui();
-  for (;;) {
-    std::fill(record.begin(), record.end(), std::uint8_t{0});
-    status = forward ? store::read_forward(contacts_, 0, record) : store::read_backward(contacts_, 0, record);
-    if (status == 9 || status == 4) break;
-    if (status != 22 && store::check_io(forward ? "read fwrd" : "read f/b", contacts_, status) != 0) return;
-    const std::string number(bytes::raw_text(record, c::number));
-    if (number == from && !from_nothing) continue;  // the record the walk starts from
-    if (!may_see(user_, bytes::raw_text(record, c::rep))) {
-      if (++passed == kPassedBeforeNotice) screen::show_message_at(kNoticeRow, 2, ui.colours.on_fill(ui.colours.message), kMsgScanning);
-      // A key during a long walk: Esc, confirmed with Esc at message 18, stops it.
-      if (ui.keys->key_ready() && ui.keys->read_key() == terminal::kEsc &&
-          screen::message_box(kMsgConfirmStop) == terminal::kEsc)
-        return;
-      continue;
-    }
-    if (begin_record(number)) return;
-    // Held by another user (message 486 was shown) or refused: on to the next one.
-  }
-  screen::message_box(kMsgNoMoreRecords, {screen::MessageArg("")});
-  if (!from_nothing) bytes::set_text(working_, c::number, "");
+  NumberWalk walk;
+  walk.file = contacts_;
+  walk.record_size = c::kMaxLength;
+  walk.number = c::number;
+  walk.may_see = [this](bytes::ConstBytes record) { return may_see(user_, bytes::raw_text(record, c::rep)); };
+  walk.show = [this](const std::string& number) { return begin_record(number); };
+  if (walk_record_numbers(walk, from, forward) == WalkEnd::end_of_file && !bytes::blank(from))
+    bytes::set_text(working_, c::number, "");
 }
 
 FindContext ContactScreen::find_context() {

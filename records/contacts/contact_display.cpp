@@ -14,6 +14,7 @@
 #include "records/contacts/contact_screen_state.h"
 #include "records/contacts/phone_format.h"
 #include "records/contacts/salutation.h"
+#include "records/contacts/screen_files.h"
 #include "screen/editor/form_drawing.h"
 #include "screen/editor/form_values.h"
 #include "screen/output/dictionary.h"
@@ -29,24 +30,6 @@ namespace {
 namespace c = contact_rec;
 
 constexpr std::string_view kTitle = "Contacts";
-
-std::int16_t open_checked(int& file, const std::string& path, std::int16_t mode, std::string_view label) {
-  std::int16_t status = store::open_file(file, path, mode);
-  if (status == store::kAlreadyOpen) return 0;
-  return store::check_io(label, file, status);
-}
-
-// A control record of the database, its length word's worth; empty when it is missing.
-std::vector<std::uint8_t> read_control(int volume, std::string_view code, std::string_view database, std::size_t size) {
-  std::vector<std::uint8_t> record(size, 0);
-  std::int16_t status = store::read_record(volume, core::volume_key(code, database), record);
-  if (status != 0 && status != 22) {
-    if (status != 4) store::check_io("read", volume, status);
-    return {};
-  }
-  record.resize(std::min<std::size_t>(bytes::record_length_word(record), record.size()));
-  return record;
-}
 
 }  // namespace
 
@@ -66,19 +49,19 @@ ContactScreen::~ContactScreen() {
 bool ContactScreen::open() {
   const std::string& dir = session_.database_directory;
   const std::string& activity_dir = session_.activity_directory.empty() ? dir : session_.activity_directory;
-  if (open_checked(volume_, "VOLUME.SYS", recmgr::kOpenNormal, "open volume.sys") != 0) return false;
+  if (open_screen_file(volume_, "VOLUME.SYS", recmgr::kOpenNormal, "open volume.sys") != 0) return false;
   int help = 0;
-  if (open_checked(help, "HELP.SYS", recmgr::kOpenReadOnly, "open help.sys") != 0) return false;
-  if (open_checked(control_, "CONTROL.SYS", recmgr::kOpenReadOnly, "open control.sys") != 0) return false;
-  if (open_checked(contacts_, store::join_path(dir, "P1.DAT"), recmgr::kOpenNormal, "open p1.dat") != 0) return false;
-  if (open_checked(codes_, store::join_path(dir, "P3.DAT"), recmgr::kOpenNormal, "open p3.dat") != 0) return false;
-  if (open_checked(activities_, store::join_path(activity_dir, "P4.DAT"), recmgr::kOpenNormal, "open p4.dat") != 0)
+  if (open_screen_file(help, "HELP.SYS", recmgr::kOpenReadOnly, "open help.sys") != 0) return false;
+  if (open_screen_file(control_, "CONTROL.SYS", recmgr::kOpenReadOnly, "open control.sys") != 0) return false;
+  if (open_screen_file(contacts_, store::join_path(dir, "P1.DAT"), recmgr::kOpenNormal, "open p1.dat") != 0) return false;
+  if (open_screen_file(codes_, store::join_path(dir, "P3.DAT"), recmgr::kOpenNormal, "open p3.dat") != 0) return false;
+  if (open_screen_file(activities_, store::join_path(activity_dir, "P4.DAT"), recmgr::kOpenNormal, "open p4.dat") != 0)
     return false;
 
   const std::string& db = session_.database_name;
-  list_layout_ = read_control(volume_, reports::list_layout_rec::kContactCode, db, 256);
-  list_heading_ = read_control(volume_, reports::list_heading_rec::kContactCode, db, 256);
-  territory_ = read_control(volume_, territory_rec::kCode, db, territory_rec::kFirstEntry + territory_rec::kTableSize);
+  list_layout_ = read_database_control(volume_, reports::list_layout_rec::kContactCode, db, 256);
+  list_heading_ = read_database_control(volume_, reports::list_heading_rec::kContactCode, db, 256);
+  territory_ = read_database_control(volume_, territory_rec::kCode, db, territory_rec::kFirstEntry + territory_rec::kTableSize);
 
   // The dictionary gives the merge its field boundaries; without one the fixed part's serve.
   int dictionary = 0;

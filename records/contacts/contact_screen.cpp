@@ -11,6 +11,7 @@
 #include "records/contacts/contact_preferences.h"
 #include "records/contacts/contact_save.h"
 #include "records/contacts/contact_screen_state.h"
+#include "records/contacts/record_fields.h"
 #include "records/contacts/record_number.h"
 #include "screen/editor/date_rules.h"
 #include "screen/editor/entry_windows.h"
@@ -34,29 +35,12 @@ constexpr Key kAltF7 = terminal::kAltF1 + 6 * 0x100;
 
 bool yes(Key key) { return key == 'Y' || key == 'y'; }
 
-bool has_label(int key) {
-  const std::string_view label = screen::form_buffer().label(key);
-  return label.find_first_not_of(' ') != std::string_view::npos;
-}
-
 }  // namespace
 
 ContactFinder& contact_finder() {
   static ContactFinder f;
   return f;
 }
-
-namespace {
-
-// The field as the editor edits it: notes and repeating fields in their windows.
-Key edit_one(const screen::FieldDescriptor& field, const screen::RecordPointers& records) {
-  if (field.type() == screen::kTypeLinesWindow) return screen::notes_window(field, records, field.row(), field.column());
-  if (field.lines() >= 2 && field.type() != screen::kTypeLinesInPlace)
-    return screen::repeat_window(field, records, field.row(), field.column());
-  return screen::edit_field(field, records, field.row(), field.column());
-}
-
-}  // namespace
 
 void set_contact_finder(ContactFinder f) { contact_finder() = std::move(f); }
 
@@ -87,7 +71,7 @@ Key ContactScreen::edit_page(int& current) {
     const screen::FieldDescriptor field = form.field(current);
     const bool entered = field.entered() && !(page_ == 1 && current == contact_field::kNumber);
     if (entered) {
-      key = edit_one(field, records);
+      key = edit_record_field(field, records);
       skipped = 0;
       if (key != terminal::kEsc && page_ == 1 && field_exit(current, key)) continue;
     } else if (++skipped > count) {
@@ -226,7 +210,7 @@ void ContactScreen::record_loop(int first_field) {
         current = 1;
         break;
       case terminal::kF8:
-        if (has_label(8) && dialling_enabled(session_))
+        if (has_key_label(8) && dialling_enabled(session_))
           screen::message_box(kMsgNotAvailable);
         else
           screen::message_box(kMsgDiallingOff);

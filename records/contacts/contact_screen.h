@@ -23,9 +23,11 @@ namespace records {
 // Runs the screen until the user leaves it.
 void contact_screen(core::SessionState& session);
 
-// What the screen hands a finder: its open contact file and what it read when it opened.
+// What the screen hands a finder: its open contact file and what it read when it opened. The
+// company screen hands the same for its company file and the company dictionary.
 struct FindContext {
-  int contacts_file = 0;
+  int contacts_file = 0;  // the screen's open file: contacts, or the companies of the company screen
+  bool company_file = false;  // the company screen's company file: its own lookup forms and criteria
   const screen::Dictionary* dictionary = nullptr;  // nullptr: the database has none
   std::string dictionary_file;                     // DDB.SYS of the database
   std::string code_file;                           // P3.DAT of the database
@@ -41,7 +43,7 @@ enum class FindRequest {
 };
 
 // What a finder answers: a record number to show (its record may be locked for this user
-// already), a new contact to start, nothing, or - for a browse before any find has set a browse
+// already), a new record (contact or company) to start, nothing, or - for a browse before any find has set a browse
 // criterion - that the screen browses by record number itself.
 struct FindResult {
   enum class Kind { nothing, show, new_contact, no_criterion } kind = Kind::nothing;

@@ -38,7 +38,7 @@ inline constexpr int kMsgConfirmLeave = 126;
 inline constexpr int kMsgDiallingOff = 361;
 inline constexpr int kMsgRecordInUse = 486;
 inline constexpr int kMsgConfirmCompanyChange = 565;
-inline constexpr int kMsgNumberExists = 568;
+inline constexpr int kMsgNumberExists = 569;
 inline constexpr int kMsgPressAKey = 20;
 inline constexpr int kMsgNotAvailable = 930;
 

@@ -1,6 +1,7 @@
 // The contact screen's finder; see contact_finder.h.
 #include "reports/selection/contact_finder.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,7 @@ records::FindResult find(Criteria& c, const records::FindContext& context, recor
   }
   LookupContext lookup;
   lookup.file_number = context.contacts_file;
+  lookup.company_database = context.company_file;
   lookup.dictionary = context.dictionary;
   lookup.keys = lookup_keys(*context.dictionary);
   lookup.may_see = context.may_see;
@@ -70,9 +72,11 @@ records::FindResult find(Criteria& c, const records::FindContext& context, recor
 }  // namespace
 
 records::ContactFinder contact_finder() {
-  auto criteria = std::make_shared<Criteria>();
+  // The contact file's criteria name contact fields, the company file's company fields: each
+  // file keeps its own.
+  auto criteria = std::make_shared<std::array<Criteria, 2>>();
   return [criteria](const records::FindContext& context, records::FindRequest request) {
-    return find(*criteria, context, request);
+    return find((*criteria)[context.company_file ? 1 : 0], context, request);
   };
 }
 

@@ -1,5 +1,5 @@
-// F7, Alt-F7, PgDn and PgUp of the contact screen: the finder the screen calls through its seam
-// (records::set_contact_finder).
+// F7, Alt-F7, PgDn and PgUp of the contact and company screens: the finder the screens call
+// through their seam (records::set_contact_finder).
 //
 // F7 runs the lookup dialog on the contact file's lookup keys and then what the dialog asked for:
 // a list (the record chosen is shown, F3 there starts a new contact) or a browse forward or back
@@ -7,9 +7,10 @@
 // again without the dialog (the dialog when there was none yet). PgDn and PgUp browse by the last
 // browse criterion; before a find set one, the finder answers no_criterion and the screen walks the
 // record numbers itself. The criteria, and the key offered first, are kept for the life of the
-// finder, as the screens keep theirs.
+// finder, as the screens keep theirs, apart for the contact file and the company file: the
+// company screen's lookup runs on the company file's keys with the company forms.
 //
-// Everything else the finder needs (the open contact file, the dictionary, the code file, the list
+// Everything else the finder needs (the open contact or company file, the dictionary, the code file, the list
 // layout and heading, the see rule) comes with each call in the screen's FindContext.
 #pragma once
 

@@ -1,0 +1,325 @@
+// The company screen's loop: the empty screen, a company on its pages, and the keys on them.
+#include "records/companies/company_screen.h"
+
+#include <memory>
+
+#include "layouts/company.h"
+#include "platform/bytes/text.h"
+#include "records/companies/company_delete.h"
+#include "records/companies/company_save.h"
+#include "records/companies/company_screen_state.h"
+#include "records/companies/country_check.h"
+#include "records/contacts/access_rule.h"
+#include "records/contacts/contact_delete.h"
+#include "records/contacts/contact_forms.h"
+#include "records/contacts/contact_preferences.h"
+#include "records/contacts/contact_screen_state.h"
+#include "records/contacts/record_fields.h"
+#include "records/contacts/record_number.h"
+#include "records/contacts/territory.h"
+#include "screen/editor/field_editor.h"
+#include "screen/editor/form_navigation.h"
+#include "screen/editor/form_values.h"
+#include "screen/editor/today.h"
+#include "screen/editor/date_rules.h"
+#include "screen/output/messages.h"
+#include "screen/output/national_settings.h"
+#include "screen/output/screen_context.h"
+#include "store/check_io.h"
+#include "store/record_file.h"
+
+namespace records {
+namespace {
+
+namespace k = company_rec;
+namespace f = company_field;
+using terminal::Key;
+
+constexpr Key kAltF5 = terminal::kAltF1 + 4 * 0x100;
+constexpr Key kAltF7 = terminal::kAltF1 + 6 * 0x100;
+constexpr std::size_t kAreaCode = 3;
+constexpr int kDeletingRow = 22;
+
+bool yes(Key key) { return key == 'Y' || key == 'y'; }
+
+}  // namespace
+
+void company_screen(core::SessionState& session) {
+  auto screen = std::make_unique<CompanyScreen>(session);
+  if (!screen->open()) return;
+  screen->run();
+}
+
+// Edits the fields of the page in the form buffer from `current`, running the field exits after
+// each field of page 1, until a key that is not a move ends it; answers that key, with current
+// the field it was left in.
+Key CompanyScreen::edit_page(int& current) {
+  const screen::Form& form = screen::form_buffer();
+  const int count = form.field_count();
+  if (count == 0) return terminal::kEsc;
+  int last = -1;
+  for (int n = count - 1; n >= 0 && last < 0; --n)
+    if (form.field(n).entered()) last = n;
+  if (last < 0) return terminal::kEsc;
+  // The company number is the key: on a shown company it is not edited.
+  const int first = page_ == 1 ? 1 : 0;
+  if (current < first || current > last) current = first;
+  screen::RecordPointers records{working_, count_text_};
+  int skipped = 0;
+  Key key = terminal::kEnter;
+  for (;;) {
+    const screen::FieldDescriptor field = form.field(current);
+    const bool entered = field.entered() && !(page_ == 1 && current == f::kNumber);
+    if (entered) {
+      key = edit_record_field(field, records);
+      skipped = 0;
+      if (key != terminal::kEsc && page_ == 1 && field_exit(current)) continue;
+    } else if (++skipped > count) {
+      key = terminal::kEnter;
+    }
+    if (key == terminal::kEsc || key == terminal::kF2) return key;
+    if (screen::is_move_key(key)) {
+      current = screen::next_field(form, first, last, current, key);
+    } else if (screen::ends_entry(key, screen::ui().national)) {
+      return key;
+    } else {
+      current = current >= last ? first : current + 1;
+    }
+  }
+}
+
+bool CompanyScreen::field_exit(int field) {
+  screen::RecordPointers records{working_, count_text_};
+  switch (field) {
+    case f::kName: {
+      const std::string now(bytes::raw_text(working_, k::name));
+      if (now != remembered_name_ && !bytes::blank(remembered_name_)) {
+        if (yes(screen::message_box(kMsgConfirmCompanyChange))) {
+          remembered_name_ = now;
+        } else {
+          bytes::set_text(working_, k::name, remembered_name_);
+          screen::show_values(f::kName, f::kName, records);
+        }
+      }
+      break;
+    }
+    case f::kPostalCode: {
+      if (territory_.empty() || bytes::text(working_, k::postal_code).empty()) break;
+      const std::string rep = territory_rep(territory_, bytes::raw_text(working_, k::postal_code));
+      if (rep.empty()) break;
+      // A new company takes the territory's rep over the one it was given by default.
+      if (is_new_) bytes::set_text(working_, k::rep_code, "");
+      if (!bytes::blank(bytes::raw_text(working_, k::rep_code))) break;
+      bytes::set_text(working_, k::rep_code, rep);
+      screen::show_values(f::kPostalCode + 1, screen::kToLastField, records);
+      break;
+    }
+    case f::kCountry: {
+      bool known = true;
+      if (country_code_known(codes_, bytes::raw_text(working_, k::country), known) == 0 && !known) return true;
+      set_phone_formats();
+      break;
+    }
+    case f::kFax:
+      if (bytes::blank(bytes::raw_text(working_, {k::fax.offset, kAreaCode})))
+        bytes::set_text(working_, {k::fax.offset, kAreaCode}, bytes::raw_text(working_, {k::telephone.offset, kAreaCode}));
+      screen::show_values(f::kFax, f::kFax, records);
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+bool CompanyScreen::save(bool clear_after) {
+  // The key is the record's, whatever a site's form lets a field write over it.
+  if (!locked_number_.empty()) bytes::set_text(working_, k::number, locked_number_);
+  SaveSettings settings;
+  settings.user = user_;
+  settings.several_users = store::network_mode();
+  settings.today = screen::stored_date(screen::session_today());
+  settings.units = &units_;
+  switch (save_company(files(), working_, saved_, settings)) {
+    case SaveOutcome::merged:
+      show_record();
+      remember();
+      return false;
+    case SaveOutcome::refused:
+    case SaveOutcome::abandoned:
+    case SaveOutcome::failed:
+      return false;
+    case SaveOutcome::written:
+      is_new_ = false;
+      [[fallthrough]];
+    case SaveOutcome::unchanged:
+      if (clear_after) clear_record();
+      return true;
+  }
+  return false;
+}
+
+void CompanyScreen::new_company(std::string_view typed) {
+  // Companies and contacts share the database's numbering record; a number is issued only when
+  // no company holds it.
+  NumberingFiles numbering{volume_, companies_, session_.database_name, session_.record_number_prefix};
+  std::string number;
+  if (issue_record_number(numbering, typed, number) != 0) return;
+  begin_record(number);
+}
+
+void CompanyScreen::delete_shown() {
+  if (!may_delete(user_)) {
+    screen::message_box(kMsgDeleteNotAllowed);
+    return;
+  }
+  if (!may_change(user_, bytes::raw_text(saved_, k::rep))) {
+    screen::message_box(kMsgNoRightToChange);
+    return;
+  }
+  if (!yes(screen::message_box(kMsgConfirmDelete))) return;
+  screen::Context& ui = screen::ui();
+  ui.cells->clear({kDeletingRow, 1, 2, 78}, ui.colours.fill());
+  const std::string number(bytes::raw_text(working_, k::number));
+  screen::show_message_at(kDeletingRow, 2, ui.colours.on_fill(ui.colours.message), kMsgDeletingCompany,
+                          {screen::MessageArg(number)});
+  if (is_new_) {
+    // Never stored: nothing of it is on file.
+    clear_record();
+    return;
+  }
+  // delete_company lets go of the company's lock once the company is gone; a failure before then
+  // leaves it locked, and clearing the screen lets go of it.
+  if (delete_company(files(), number) == 0) locked_number_.clear();
+  clear_record();
+}
+
+void CompanyScreen::turn_page(int from) {
+  for (int p = from + 1; p <= 3; ++p) {
+    const auto& form = pages_[static_cast<std::size_t>(p - 1)];
+    if (form.empty() || !form_has_fields(form)) continue;
+    page_ = p;
+    show_record();
+    return;
+  }
+  // Page 3 turns back to page 2.
+  if (from == 3 && form_has_fields(pages_[1])) {
+    page_ = 2;
+    show_record();
+  }
+}
+
+// A company on the screen, from field first_field, until it is cleared.
+void CompanyScreen::record_loop(int first_field) {
+  int current = first_field;
+  while (shown_) {
+    const Key key = edit_page(current);
+    if (page_ != 1) {
+      if (key == terminal::kF3 || key == terminal::kEsc) {
+        if (key == terminal::kF3 && !save(false)) continue;
+        page_ = 1;
+        current = 1;
+        show_record();
+      } else if (key == terminal::kF4) {
+        const int before = page_;
+        turn_page(page_);
+        if (page_ != before) current = 0;
+      } else if (key == terminal::kF10) {
+        save(true);
+      }
+      continue;
+    }
+    switch (key) {
+      case terminal::kF10:
+        save(true);
+        break;
+      case terminal::kEsc:
+        clear_record();
+        break;
+      case terminal::kF2:
+        delete_shown();
+        break;
+      case terminal::kF3:
+        if (save(false)) contacts("");
+        current = 1;
+        break;
+      case terminal::kF4:
+        turn_page(1);
+        current = 0;
+        break;
+      case terminal::kF5:
+      case kAltF5:
+        if (save(false)) activities();
+        current = 1;
+        break;
+      case terminal::kF6:
+        copy_company();
+        current = 1;
+        break;
+      case terminal::kF7:
+        if (save(true)) find(FindRequest::find);
+        current = 1;
+        break;
+      case kAltF7:
+        if (save(true)) find(FindRequest::repeat_list);
+        current = 1;
+        break;
+      case terminal::kF8:
+        // Dialling needs the modem, which this version does not drive.
+        screen::message_box(has_key_label(8) && dialling_enabled(session_) ? kMsgNotAvailable : kMsgDiallingOff);
+        break;
+      case terminal::kF9:
+        more_functions();
+        break;
+      case terminal::kPgDn:
+      case terminal::kPgUp:
+        if (save(false)) browse(key == terminal::kPgDn);
+        current = 1;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void CompanyScreen::run() {
+  for (;;) {
+    if (!shown_) draw_empty();
+    if (shown_) {
+      record_loop(1);
+      continue;
+    }
+    screen::RecordPointers records{working_, count_text_};
+    const screen::FieldDescriptor field = screen::form_buffer().field(f::kNumber);
+    const Key key = screen::edit_field(field, records, field.row(), field.column());
+    const std::string typed(bytes::raw_text(working_, k::number));
+    const std::string number = normalise_record_number(typed);
+    switch (key) {
+      case terminal::kEsc:
+        return;
+      case terminal::kF3:
+        new_company(typed);
+        break;
+      case terminal::kF4:
+        contacts("");
+        break;
+      case terminal::kF7:
+        find(FindRequest::find);
+        break;
+      case kAltF7:
+        find(FindRequest::repeat_list);
+        break;
+      case terminal::kPgDn:
+      case terminal::kPgUp:
+        bytes::set_text(working_, k::number, number);
+        browse(key == terminal::kPgDn);
+        break;
+      default:
+        // The keys of a company do nothing while there is none.
+        if (terminal::is_special(key) && !screen::is_move_key(key)) break;
+        if (!bytes::text(working_, k::number).empty() && !bytes::blank(number)) begin_record(number);
+        break;
+    }
+  }
+}
+
+}  // namespace records

@@ -1,0 +1,115 @@
+// The company screen's state and the steps its keys run; the screen's own files share it.
+//
+// States: empty (no record: F3 "Add Company ", F4 "Contacts    ", F2 F5 F6 F8 blank), a company
+// on page 1 (form "31": F3 "Contacts    ", F7 blank, F8 blank while dialling is off), and pages
+// 2 and 3 (forms "32" and "33", F2 and F6 blank; a page without fields is passed over; F4 turns
+// between them, F3 saves and goes back to page 1). While a company is shown it is locked; the
+// working record is what the user edits and the saved copy what was read (company_save.h).
+//
+// Field exits, by the field's position on form "31":
+//   1  company name: a changed name that was not blank asks message 565; "N" puts it back
+//   7  postal code: the territory table gives a blank rep field its rep
+//   8  country: a code that is not blank must be in the country table, else the field is edited
+//      again; then the phone fields take the country's format
+//   9  fax: a fax without area code takes the telephone's
+// The record count of the company file is shown in the first field of the page that takes its
+// value from the count (record 1 of the form), whichever its position.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/session/session_state.h"
+#include "platform/terminal/keys.h"
+#include "records/companies/company_delete.h"
+#include "records/contacts/access_rule.h"
+#include "records/contacts/contact_screen.h"
+#include "records/contacts/field_merge.h"
+#include "screen/output/dictionary.h"
+
+namespace records {
+
+inline constexpr int kMsgDeletingCompany = 568;
+inline constexpr int kMsgCompanyNumberExists = 570;
+
+namespace company_form {
+inline constexpr std::string_view kPage1 = "31";
+inline constexpr std::string_view kPage2 = "32";
+inline constexpr std::string_view kPage3 = "33";
+inline constexpr std::string_view kSystemFields = "CMPSYS";
+}  // namespace company_form
+
+// Field positions on form "31".
+namespace company_field {
+inline constexpr int kNumber = 0, kName = 1, kPostalCode = 7, kCountry = 8, kFax = 9;
+}
+
+inline constexpr std::string_view kCompanyTitle = "    Company     ";
+
+class CompanyScreen {
+ public:
+  explicit CompanyScreen(core::SessionState& session);
+  ~CompanyScreen();
+  bool open();
+  void run();
+
+  // company_display.cpp
+  void draw_empty();
+  void show_record();
+  void show_count();
+  void use_page(int page);
+  void set_record_labels();
+  void set_empty_labels();
+  void clear_record();
+  bool begin_record(const std::string& number);
+  void remember();
+  void set_phone_formats();
+
+  // company_screen.cpp
+  terminal::Key edit_page(int& current);
+  bool save(bool clear_after);
+  void new_company(std::string_view typed);
+  void delete_shown();
+  void record_loop(int first_field);
+  bool field_exit(int field);  // true: the field is edited again
+  void turn_page(int from);    // F4: the next page that has fields after `from`
+
+  // company_links_keys.cpp: what lies beyond the company screen and the way back
+  void contacts(std::string first_contact);
+  void activities();
+  void show_again();
+  void copy_company();
+  void browse(bool forward);
+  void find(FindRequest request);
+  FindContext find_context();
+  bool browse_by_finder(bool forward);
+
+  // company_more_functions.cpp
+  void more_functions();
+  void system_fields();
+
+  CompanyFiles files() const;
+
+  core::SessionState& session_;
+  UserRights user_;
+  int volume_ = 0, control_ = 0, contacts_ = 0, companies_ = 0, codes_ = 0, activities_ = 0;
+  std::int16_t contact_company_key_ = 0;
+  std::vector<std::uint8_t> working_, saved_;
+  std::array<std::uint8_t, 8> count_text_{};
+  std::vector<std::uint8_t> list_layout_, list_heading_, territory_;
+  std::array<std::vector<std::uint8_t>, 3> pages_;  // forms "31", "32", "33"
+  std::string remembered_name_;
+  MergeUnits units_;
+  std::unique_ptr<screen::Dictionary> dictionary_;
+  bool shown_ = false;
+  bool is_new_ = false;
+  bool free_form_ = false;
+  int page_ = 1;
+  std::string locked_number_;
+};
+
+}  // namespace records
