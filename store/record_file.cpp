@@ -599,6 +599,30 @@ recmgr::Status read_backward(int file_number, int order_file, std::span<std::uin
   return read_sequential(file_number, order_file, record, false);
 }
 
+namespace {
+
+// A transaction bracket: an operation on no file in particular.
+recmgr::Status transaction_call(std::int16_t op) {
+  recmgr::PositionBlock none{};
+  std::uint16_t length = 0;
+  Key unused{};
+  return record_manager_call(op, none, {}, length, unused, 0);
+}
+
+}  // namespace
+
+recmgr::Status begin_bulk_writes() { return transaction_call(recmgr::kBeginTransaction); }
+
+recmgr::Status end_bulk_writes() {
+  const recmgr::Status status = transaction_call(recmgr::kEndTransaction);
+  // A commit that could not be made (the file stayed busy through every retry) leaves the
+  // transaction open in the engine; nothing may be left half-way for the next caller.
+  if (status != 0 && status != recmgr::kNoTransaction) abort_bulk_writes().ignore();
+  return status;
+}
+
+recmgr::Status abort_bulk_writes() { return transaction_call(recmgr::kAbortTransaction); }
+
 std::string blank_padded_key(int file_number, std::string_view key) {
   std::string padded(key);
   if (const OpenFileBlock* b = file_block(file_number); b != nullptr && padded.size() < key_limit(*b))
