@@ -24,6 +24,7 @@
 #include "layouts/file_parameter_layout.h"
 #include "store/file_paths.h"
 #include "layouts/create_file_layout.h"
+#include "platform/recmgr/file_definition.h"
 #include "store/record_manager.h"
 #include "store/store_screen.h"
 
@@ -40,6 +41,16 @@ struct Entry {
   // be changed by anybody else (their Update and Delete answer 84), so a read of the locked key
   // straight after the lock is answered from this copy instead of reading the record again.
   std::uint16_t locked_copy = 0;
+  // The record manager's cursor on this file still stands where the last sequential step of the
+  // file left it: nothing else has been asked of the file since. Cleared by every call that moves
+  // the cursor.
+  bool cursor_on_sequence = false;
+  // One bit a key number: the key is unique and cannot be changed by an update (from Stat). On
+  // such a key, re-positioning on the stored position before the next step gives the same answer
+  // as stepping on from the cursor, as long as the cursor still stands there: the record can only
+  // have been deleted since, and the first record after a unique key's value is the same whether
+  // it is found from the deleted record's entry or from its key.
+  std::uint32_t steady_keys = 0;
 };
 
 std::array<Entry, kFileTableSize> table;
@@ -114,6 +125,7 @@ std::size_t key_limit(const OpenFileBlock& b) { return static_cast<std::size_t>(
 // data length in (for writes, the bytes filled in) and out.
 std::int16_t call_on(Entry& e, std::int16_t op, std::uint16_t& length, Key& key, std::int16_t key_number) {
   e.locked_copy = 0;
+  e.cursor_on_sequence = false;
   return record_manager_call(op, e.block->position_block, e.scratch, length, key, key_number);
 }
 
@@ -461,6 +473,7 @@ recmgr::Status read_record(int file_number, std::string_view key) {
   OpenFileBlock& b = *e->block;
   std::uint16_t length = 0;
   e->locked_copy = 0;  // the engine moves to this key
+  e->cursor_on_sequence = false;
   return record_manager_call(recmgr::kGetEqualKeyOnly, b.position_block, {}, length, b.current_key, 0);
 }
 
@@ -599,6 +612,30 @@ recmgr::Status read_backward(int file_number, int order_file, std::span<std::uin
   return read_sequential(file_number, order_file, record, false);
 }
 
+namespace {
+
+// A transaction bracket: an operation on no file in particular.
+recmgr::Status transaction_call(std::int16_t op) {
+  recmgr::PositionBlock none{};
+  std::uint16_t length = 0;
+  Key unused{};
+  return record_manager_call(op, none, {}, length, unused, 0);
+}
+
+}  // namespace
+
+recmgr::Status begin_bulk_writes() { return transaction_call(recmgr::kBeginTransaction); }
+
+recmgr::Status end_bulk_writes() {
+  const recmgr::Status status = transaction_call(recmgr::kEndTransaction);
+  // A commit that could not be made (the file stayed busy through every retry) leaves the
+  // transaction open in the engine; nothing may be left half-way for the next caller.
+  if (status != 0 && status != recmgr::kNoTransaction) abort_bulk_writes().ignore();
+  return status;
+}
+
+recmgr::Status abort_bulk_writes() { return transaction_call(recmgr::kAbortTransaction); }
+
 std::string blank_padded_key(int file_number, std::string_view key) {
   std::string padded(key);
   if (const OpenFileBlock* b = file_block(file_number); b != nullptr && padded.size() < key_limit(*b))
@@ -634,6 +671,12 @@ recmgr::Status file_statistics(int file_number) {
   if (status != 0) return status;
   b.record_count = bytes::get_u32(stat, file_spec::record_count.offset);
   b.key_length = bytes::get_u16(stat, file_spec::key_length.offset);
+  e->steady_keys = 0;
+  recmgr::FileSpec spec;
+  if (recmgr::decode_file_spec(std::span<const std::uint8_t>(stat.data(), length), spec) == 0) {
+    for (std::size_t k = 0; k < spec.keys.size() && k < 32; ++k)
+      if (!spec.keys[k].duplicates() && !spec.keys[k].modifiable()) e->steady_keys |= std::uint32_t{1} << k;
+  }
   return 0;
 }
 
@@ -648,6 +691,10 @@ std::int16_t step(Entry& e, bool forward, std::uint16_t& got) {
     return get_record(e, forward ? recmgr::kGetGreaterOrEqual : recmgr::kGetLessOrEqual, b.current_key,
                       b.key_number, got);
   }
+  const std::int16_t next = forward ? recmgr::kGetNext : recmgr::kGetPrevious;
+  if (e.cursor_on_sequence && b.key_number >= 0 && b.key_number < 32 &&
+      (e.steady_keys >> b.key_number & 1) != 0)
+    return get_record(e, next, b.current_key, b.key_number, got);
   if (!ensure_scratch(e, static_cast<std::size_t>(b.record_length))) return kNoMemoryForReadBuffer;
   bytes::put_u32(e.scratch, 0, b.position);
   got = static_cast<std::uint16_t>(std::max<std::size_t>(static_cast<std::size_t>(b.record_length), 4));
@@ -660,7 +707,7 @@ std::int16_t step(Entry& e, bool forward, std::uint16_t& got) {
     return get_record(e, forward ? recmgr::kGetGreater : recmgr::kGetLess, b.current_key, b.key_number, got);
   }
   if (status != 0) return status;
-  return get_record(e, forward ? recmgr::kGetNext : recmgr::kGetPrevious, b.current_key, b.key_number, got);
+  return get_record(e, next, b.current_key, b.key_number, got);
 }
 
 // One step of the sequence file, with its position and key kept for the next one.
@@ -668,7 +715,9 @@ std::int16_t step_and_keep_place(Entry& e, bool forward, std::uint16_t& got) {
   std::int16_t status = step(e, forward, got);
   if (status != 0) return status;
   e.block->sequence_key = e.block->current_key;
-  return store_position(e);
+  status = store_position(e);
+  e.cursor_on_sequence = status == 0;
+  return status;
 }
 
 std::int16_t read_sequential(int file_number, int order_file, std::span<std::uint8_t> record, bool forward) {

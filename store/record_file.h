@@ -122,6 +122,19 @@ recmgr::Status start_read(int file_number, std::int16_t key_number, std::string_
 // order_file 0 (or file_number itself) reads the file alone.
 recmgr::Status read_forward(int file_number, int order_file, std::span<std::uint8_t> record);
 recmgr::Status read_backward(int file_number, int order_file, std::span<std::uint8_t> record);
+// Bulk writes. Between begin_bulk_writes and end_bulk_writes every write, on any file, joins one
+// transaction, and end_bulk_writes makes it all durable at once: one commit a file instead of one
+// a write. Until then other users see none of it, and each record written stays locked against
+// them. A write refused before it changed anything (84 for a record another user holds, 5 for a
+// key already taken, 22 for a bad length) leaves the transaction going, so the caller may pass that
+// record over. Any other failure of a write rolls the whole transaction back: every later
+// operation answers that failure until end_bulk_writes, which answers it too, or
+// abort_bulk_writes. Files are committed one after another, not all together. A bulk transaction
+// already under way answers 37; an end or abort without one, 39.
+recmgr::Status begin_bulk_writes();
+recmgr::Status end_bulk_writes();
+recmgr::Status abort_bulk_writes();
+
 // Key texts are stored blank-padded to the key's length, while a shorter key handed to the layer is
 // padded with zeros: a lookup by a code typed shorter than its key goes through this first. The key
 // comes back unchanged when it is as long as the key already, or when the file is not open.

@@ -63,6 +63,10 @@ recmgr::Status record_manager_call(std::int16_t op, recmgr::PositionBlock& pos, 
     std::vector<std::uint8_t> path_bytes(path.begin(), path.end());
     return call_with_retry(op, pos, data, data_len, path_bytes, key_number);
   }
+  // Operations that neither read nor write a key need no scratch for it; Get Position is made after
+  // every record read, so copying a key there and back is a cost worth leaving out.
+  if (op == recmgr::kGetPosition || op == recmgr::kUnlock || op == recmgr::kClose)
+    return call_with_retry(op, pos, data, data_len, {}, key_number);
   std::array<std::uint8_t, recmgr::kMaxKeyLength> scratch{};
   const std::size_t n = std::min(key.size(), scratch.size());
   if (n > 0) std::memcpy(scratch.data(), key.data(), n);

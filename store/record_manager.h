@@ -10,7 +10,8 @@
 //    the end of the span); it is turned into a Linux path (platform/os) before the engine sees it;
 //  - key buffers: the engine may write back a key of up to 255 bytes, so it is handed a 255-byte
 //    scratch buffer holding the caller's key, and only as many bytes as the caller's span holds are
-//    copied back. A short key span can never be overrun.
+//    copied back. A short key span can never be overrun. Get Position, Unlock and Close use no key
+//    and are handed none.
 //
 // Only the record file layer, file creation, the DOS-command runner and the record-file browser
 // call this; everything else goes through the record file layer.

@@ -9,7 +9,7 @@
 // company written. The reference: a table of the same 500 contact records (BLOB key, record) and
 // the same reads by key, with journal_mode=DELETE and synchronous=FULL; in one
 // transaction each is read, given the new block and updated. raw_ns is the reference per save
-// and ratio is save_company / reference.
+// and ratio is save_company / reference. UpdateContactsOf500 times the contact update alone.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -24,6 +24,7 @@
 #include "layouts/contact.h"
 #include "platform/bytes/record_bytes.h"
 #include "records/companies/company_save.h"
+#include "records/companies/contact_update.h"
 #include "store/record_file.h"
 #include "tools/mkinstall/installation.h"
 #include "tools/mkinstall/record_files.h"
@@ -205,8 +206,39 @@ void BM_SaveCompanyWith500Contacts(benchmark::State& state) {
   state.counters["ratio"] = raw_total > 0 ? engine_total / raw_total : 0;
 }
 
+// The contact update alone (update_company_contacts), without the company's own read and write,
+// against the same reference: the share of the record file layer and the bulk transaction.
+void BM_UpdateContactsOf500(benchmark::State& state) {
+  Bench& b = bench();
+  Buffer company(k::kMaxLength);
+  check(store::read_record(b.files.companies, "        C1", company) == 0, "read");
+  double engine_total = 0, raw_total = 0;
+  std::int64_t ops = 0;
+  static int round = 0;
+  for (auto _ : state) {
+    bytes::set_text(company, k::city, "Town " + std::to_string(++round));
+    int written = 0;
+    const auto t0 = Clock::now();
+    check(records::update_company_contacts(b.files.contacts, b.files.contact_company_key, company, &written) == 0,
+          "update");
+    const auto t1 = Clock::now();
+    check(written == kContacts, "every contact written");
+    raw_update(b.raw, b.keys, company);
+    const auto t2 = Clock::now();
+    const double engine = std::chrono::duration<double>(t1 - t0).count();
+    const double raw = std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(engine);
+    engine_total += engine;
+    raw_total += raw;
+    ++ops;
+  }
+  state.counters["raw_ns"] = raw_total * 1e9 / static_cast<double>(ops);
+  state.counters["ratio"] = raw_total > 0 ? engine_total / raw_total : 0;
+}
+
 }  // namespace
 
+BENCHMARK(BM_UpdateContactsOf500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_SaveCompanyWith500Contacts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

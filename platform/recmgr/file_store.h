@@ -133,8 +133,8 @@ class FileStore {
   // of one file by turns, say) do not pay for long batches. No more records are taken once their
   // bytes pass kReadAheadBytes (records of variable length may be long).
   static constexpr std::size_t kFirstReadAhead = 8;
-  static constexpr std::size_t kReadAhead = 128;
-  static constexpr std::size_t kReadAheadBytes = 256 * 1024;
+  static constexpr std::size_t kReadAhead = 512;
+  static constexpr std::size_t kReadAheadBytes = 512 * 1024;
 
  private:
   enum Global : int {

@@ -63,6 +63,30 @@ class UpdateWindow {
 
 std::size_t extent(bytes::ConstBytes r) { return std::min<std::size_t>(bytes::record_length_word(r), r.size()); }
 
+// Every contact of the company read, and each one that uses the address and differs rewritten.
+std::int16_t walk_contacts(int contacts_file, std::int16_t company_key, bytes::ConstBytes company,
+                           std::vector<std::uint8_t>& contact, UpdateWindow& window, int* written, int* skipped) {
+  return walk_company_records(
+      contacts_file, company_key, c::company_number, bytes::raw_text(company, k::number), contact,
+      [&](LinkStep&) -> std::int16_t {
+        window.contact_read();
+        if (!refresh_from_company(contact, company)) return 0;
+        bytes::set_text(contact, c::fax_call_type, "Y");
+        const std::int16_t status = store::write_record(contacts_file, bytes::raw_text(contact, c::number),
+                                                        bytes::ConstBytes(contact).first(extent(contact)));
+        if (status == kRecordHeld) {
+          // Another user has this contact on the screen; it takes the address when it is next
+          // shown (refresh_from_company_file), and the company save goes on.
+          if (skipped != nullptr) ++*skipped;
+          return 0;
+        }
+        if (store::check_io("write", contacts_file, status) != 0) return status;
+        window.contact_written(contact);
+        if (written != nullptr) ++*written;
+        return 0;
+      });
+}
+
 }  // namespace
 
 bool address_differs(bytes::ConstBytes contact, bytes::ConstBytes company) {
@@ -98,25 +122,22 @@ std::int16_t update_company_contacts(int contacts_file, std::int16_t company_key
   if (skipped != nullptr) *skipped = 0;
   std::vector<std::uint8_t> contact(c::kMaxLength, 0);
   UpdateWindow window;
-  return walk_company_records(
-      contacts_file, company_key, c::company_number, bytes::raw_text(company, k::number), contact,
-      [&](LinkStep&) -> std::int16_t {
-        window.contact_read();
-        if (!refresh_from_company(contact, company)) return 0;
-        bytes::set_text(contact, c::fax_call_type, "Y");
-        const std::int16_t status = store::write_record(contacts_file, bytes::raw_text(contact, c::number),
-                                                        bytes::ConstBytes(contact).first(extent(contact)));
-        if (status == kRecordHeld) {
-          // Another user has this contact on the screen; it takes the address when it is next
-          // shown (refresh_from_company_file), and the company save goes on.
-          if (skipped != nullptr) ++*skipped;
-          return 0;
-        }
-        if (store::check_io("write", contacts_file, status) != 0) return status;
-        window.contact_written(contact);
-        if (written != nullptr) ++*written;
-        return 0;
-      });
+  // One bulk transaction for the whole update: a commit (with its syncs) for each contact would
+  // cost more than everything else together. A contact another user holds answers 84 without
+  // touching the transaction, so it is passed over while the others are written; any other failure
+  // rolls them all back, so the update is done whole or not at all.
+  std::int16_t status = store::begin_bulk_writes();
+  if (store::check_io("begin", contacts_file, status) != 0) return status;
+  status = walk_contacts(contacts_file, company_key, company, contact, window, written, skipped);
+  if (status != 0) {
+    store::abort_bulk_writes().ignore();
+    if (written != nullptr) *written = 0;
+    return status;
+  }
+  status = store::end_bulk_writes();
+  if (status != 0 && written != nullptr) *written = 0;
+  if (store::check_io("end", contacts_file, status) != 0) return status;
+  return 0;
 }
 
 }  // namespace records

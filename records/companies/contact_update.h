@@ -8,6 +8,8 @@
 // or already matches, is not written. Contacts are written without locking them; another user who
 // holds one locked (it is on their screen) keeps the record manager from writing it: that contact
 // is passed over, and takes the address when it is next shown, so neither user's change is lost.
+// The contacts are written in one bulk transaction (store/record_file.h): the update becomes
+// durable at its end, all of it, and a failure other than a held contact writes none of it.
 //
 // From the second contact read on, a window on rows 22-23 says "Update in progress..." and
 // names each contact written ("Updating Contact Record: " and "%10.10s %20.20s", the number and
