@@ -8,21 +8,16 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "tests/platform/recmgr/pg_workstations.h"
 #include "tests/platform/recmgr/recmgr_fixture.h"
 
 namespace {
 
 using namespace recmgr_test;
-
-recmgr::EngineChoice on_postgresql(const std::string& conninfo) {
-  recmgr::EngineChoice c;
-  c.kind = recmgr::EngineChoice::Kind::kPostgresql;
-  c.conninfo = conninfo;
-  return c;
-}
 
 Buffer counter_rec(std::string_view number, int value) {
   std::string v = std::to_string(value);
@@ -40,10 +35,7 @@ class PgEngineTest : public RecmgrTest {
     use(tcp_);
   }
   void TearDown() override {
-    for (pid_t c : children_) {
-      ::kill(c, SIGKILL);
-      ::waitpid(c, nullptr, 0);
-    }
+    stations_.reset();
     ::unsetenv("PGPASSWORD");
     RecmgrTest::TearDown();
     recmgr::choose_engine(recmgr::EngineChoice{}).ignore();
@@ -53,26 +45,14 @@ class PgEngineTest : public RecmgrTest {
   std::string with_database(const std::string& db) const {
     return tcp_.substr(0, tcp_.find("dbname=")) + "dbname=" + db;
   }
-  // Runs work in a process of its own, which connects afresh (a workstation of its own); answers
-  // its pid. The process ends with the status work answers.
-  pid_t workstation(std::function<int()> work) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      if (recmgr::choose_engine(on_postgresql(tcp_)) != 0) ::_exit(100);
-      ::_exit(work());
-    }
-    children_.push_back(pid);
-    return pid;
+  pid_t workstation(const std::function<int()>& work) {
+    if (!stations_) stations_ = std::make_unique<Workstations>(tcp_);
+    return stations_->start(work);
   }
-  int wait_for(pid_t pid) {
-    int status = 0;
-    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    std::erase(children_, pid);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  int wait_for(pid_t pid) { return stations_->wait_for(pid); }
 
   std::string tcp_;
-  std::vector<pid_t> children_;
+  std::unique_ptr<Workstations> stations_;
 };
 
 TEST_F(PgEngineTest, ConnectionsThatCannotServeAnswerAStatus) {
