@@ -10,6 +10,7 @@
 
 #include "platform/recmgr/engine.h"
 #include "platform/recmgr/handle_block.h"
+#include "platform/recmgr/pg_lock_keys.h"
 
 namespace recmgr::detail {
 
@@ -22,7 +23,7 @@ constexpr int kLockAttempts = 8;
 // transaction-level advisory lock so that two workstations making it at once do not collide.
 constexpr const char* kSchema =
     "BEGIN;"
-    "SELECT pg_advisory_xact_lock(1986360929);"
+    "SELECT " VR_PG_SCHEMA_LOCK ";"
     "CREATE TABLE IF NOT EXISTS vendalo_record_files ("
     " id bigserial PRIMARY KEY, path text NOT NULL UNIQUE, format text NOT NULL, spec bytea NOT NULL,"
     " last_pos bigint NOT NULL DEFAULT 0, last_seq bigint NOT NULL DEFAULT 0);"
@@ -45,8 +46,11 @@ constexpr PgStatement kDropFile{"vr_drop_file", "DELETE FROM vendalo_record_file
 constexpr PgStatement kAddFile{"vr_add_file",
                                "INSERT INTO vendalo_record_files (path, format, spec) VALUES ($1, $2, $3)"
                                " RETURNING id"};
+// A write takes its file's row by updating it: writers of the file queue there, and the row's new
+// version carries the writing transaction's id, the stamp that read-ahead batches are checked
+// against (pg_read_ahead.cpp).
 constexpr PgStatement kLockFileRow{
-    "vr_lock_file", "SELECT last_pos, last_seq FROM vendalo_record_files WHERE id = $1 FOR UPDATE"};
+    "vr_lock_file", "UPDATE vendalo_record_files SET last_pos = last_pos WHERE id = $1 RETURNING last_pos, last_seq"};
 constexpr PgStatement kSetCounters{"vr_set_counters",
                                    "UPDATE vendalo_record_files SET last_pos = $2, last_seq = $3 WHERE id = $1"};
 constexpr PgStatement kReadRec{"vr_read", "SELECT data FROM vendalo_records WHERE file = $1 AND pos = $2"};
@@ -100,8 +104,6 @@ bool changed_nothing(std::int16_t st) {
   return st == kDuplicateKey || st == kKeyNotModifiable || st == kInvalidPositioning;
 }
 
-// Advisory lock keys are two int4: the file's id and the position, its bits taken as signed.
-std::int64_t as_int4(std::uint32_t v) { return static_cast<std::int32_t>(v); }
 
 PgEngine* g_pg = nullptr;
 std::once_flag g_pg_once;
@@ -164,7 +166,7 @@ std::int16_t PgEngine::connect() {
     for (auto& h : handles_) {
       if (!h) continue;
       PgResult r;
-      if (session_.run(kTryShared, PgParams().add(as_int4(static_cast<std::uint32_t>(h->file->id))), r) != kOk) break;
+      if (session_.run(kTryShared, PgParams().add(pg_file_lock_key(h->file->id)), r) != kOk) break;
     }
   }
   return st;
@@ -268,21 +270,21 @@ std::int16_t PgEngine::open(PositionBlock& pos, Bytes key, std::int16_t mode) {
       return kNotARecordFile;
     auto f = std::make_shared<PgFile>();
     f->id = r.int8(0, 0);
-    if (f->id <= 0 || f->id > std::numeric_limits<std::int32_t>::max()) return kNotARecordFile;
+    if (f->id <= 0 || f->id > kPgMaxFileId) return kNotARecordFile;
     if (decode_file_spec(r.bytes(0, 2), f->spec) != kOk) return kNotARecordFile;
     for (KeyDef& k : f->spec.keys) k.distinct_values = 0;
     f->spec.record_count = 0;
     f->keys = key_layouts(f->spec);
 
     PgResult lr;
-    if ((st = session_.run(kTryShared, PgParams().add(f->id), lr)) != kOk) return st;
+    if ((st = session_.run(kTryShared, PgParams().add(pg_file_lock_key(f->id)), lr)) != kOk) return st;
     if (!lr.boolean(0, 0)) return kFileInUse;  // being replaced right now
     // Replaced between the look-up and the lock: look again.
     PgResult alive;
     st = session_.run(kFileAlive, PgParams().add(f->id), alive);
     if (st != kOk || alive.rows() == 0) {
       PgResult u;
-      session_.run(kUnlockShared, PgParams().add(f->id), u).ignore();
+      session_.run(kUnlockShared, PgParams().add(pg_file_lock_key(f->id)), u).ignore();
       if (st != kOk) return st;
       continue;
     }
@@ -312,7 +314,7 @@ std::int16_t PgEngine::close(PgHandle& h, PositionBlock& pos) {
     if (it->second == h.id) it->second = 0;
   if (session_.connected()) {
     PgResult r;
-    session_.run(kUnlockShared, PgParams().add(h.file->id), r).ignore();
+    session_.run(kUnlockShared, PgParams().add(pg_file_lock_key(h.file->id)), r).ignore();
   }
   clear_handle_block(pos);
   handles_[h.id - 1].reset();
@@ -353,7 +355,7 @@ std::int16_t PgEngine::create(Bytes data, std::uint16_t data_len, Bytes key, std
     for (const auto& h : handles_)
       if (h && h->file->id == old) return fail(kFileInUse);
     PgResult lr;
-    if ((st = session_.run(kTryReplace, PgParams().add(old), lr)) != kOk) return fail(st);
+    if ((st = session_.run(kTryReplace, PgParams().add(pg_file_lock_key(old)), lr)) != kOk) return fail(st);
     if (!lr.boolean(0, 0)) return fail(kFileInUse);  // somebody has it open
     PgResult dr;
     if ((st = session_.run(kDropFile, PgParams().add(old), dr)) != kOk) return fail(kCreateIoError);
@@ -361,6 +363,8 @@ std::int16_t PgEngine::create(Bytes data, std::uint16_t data_len, Bytes key, std
   PgResult ar;
   st = session_.run(kAddFile, PgParams().add(path).add(kPgFormat).add(bytes::ConstBytes(form)), ar);
   if (st != kOk) return fail(st == kFileInUse ? st : std::int16_t{kCreateIoError});
+  // A file's id is part of its lock keys (pg_lock_keys.h), which have room for 2^24 - 1 files.
+  if (ar.rows() != 1 || ar.int8(0, 0) > kPgMaxFileId) return fail(kDiskFull);
   if ((st = session_.exec("COMMIT")) != kOk) return fail(st == kFileInUse ? st : std::int16_t{kCreateIoError});
   return kOk;
 }
@@ -464,7 +468,10 @@ std::int16_t PgEngine::get(PgHandle& h, int op, bool key_only, bool lock, Bytes 
   }
   const Seek how = seek_for(op);
   KeyEntry e;
-  std::int16_t st = seek(f, key_number, how, k, seq, e);
+  std::int16_t st = kOk;
+  if (step && !lock && step_ahead(h, key_number, op == kGetNext, e, st))
+    return st == kOk ? deliver(h, key_number, e, true, key_only, data, data_len, key) : st;
+  st = seek(f, key_number, how, k, seq, e);
   if (st != kOk || !lock) return st == kOk ? deliver(h, key_number, e, true, key_only, data, data_len, key) : st;
 
   // Lock what was found, then look again: what is returned must be what is now locked.
@@ -493,6 +500,10 @@ std::int16_t PgEngine::get_direct(PgHandle& h, bool lock, Bytes data, std::uint1
   if (pos == 0) return kInvalidRecordAddress;
   if (key_number < 0 || static_cast<std::size_t>(key_number) >= f.keys.size()) return kInvalidKeyNumber;
   if (key.size() < f.keys[key_number].length) return kKeyBufferTooShort;
+  if (KeyEntry ahead; !lock) {
+    if (std::int16_t st = kOk; direct_ahead(h, pos, key_number, ahead, st))
+      return st == kOk ? deliver(h, key_number, ahead, true, false, data, data_len, key) : st;
+  }
   const bool already = h.holds(pos);
   if (lock && !already) {
     if (std::int16_t st = this->lock(h, pos); st != kOk) return st;
@@ -778,7 +789,7 @@ std::int16_t PgEngine::lock(PgHandle& h, std::uint32_t pos) {
   if (auto it = locks_.find(id); it != locks_.end()) return it->second == h.id ? kOk : kRecordInUse;
   if (h.read_only) return kLockError;
   PgResult r;
-  if (std::int16_t st = session_.run(kTryLock, PgParams().add(h.file->id).add(as_int4(pos)), r); st != kOk) return st;
+  if (std::int16_t st = session_.run(kTryLock, PgParams().add(pg_file_lock_key(h.file->id)).add(pg_record_lock_key(pos)), r); st != kOk) return st;
   if (!r.boolean(0, 0)) return kRecordInUse;
   locks_[id] = h.id;
   return kOk;
@@ -791,7 +802,7 @@ void PgEngine::unlock(PgHandle& h, std::uint32_t pos) {
   locks_.erase(it);
   if (session_.connected()) {
     PgResult r;
-    session_.run(kReleaseLock, PgParams().add(h.file->id).add(as_int4(pos)), r).ignore();
+    session_.run(kReleaseLock, PgParams().add(pg_file_lock_key(h.file->id)).add(pg_record_lock_key(pos)), r).ignore();
   }
 }
 
@@ -872,7 +883,7 @@ void PgEngine::finish_transaction() {
     if (it->second == 0) {
       if (session_.connected()) {
         PgResult r;
-        session_.run(kReleaseLock, PgParams().add(it->first.first).add(as_int4(it->first.second)), r).ignore();
+        session_.run(kReleaseLock, PgParams().add(pg_file_lock_key(it->first.first)).add(pg_record_lock_key(it->first.second)), r).ignore();
       }
       it = locks_.erase(it);
     } else {

@@ -6,7 +6,9 @@
 // given, which is its key in the table of files. Record locks are session-level advisory locks taken
 // without waiting; a handle's "open" lock is a shared advisory lock, so that a file somebody has
 // open is never replaced. One connection serves the whole process; locks that two handles of the
-// process take are kept apart here, so that they exclude each other as two processes do.
+// process take are kept apart here, so that they exclude each other as two processes do. The
+// locks keep to a key space of the engine's own (pg_lock_keys.h). Get Next and Get Previous are
+// answered from a batch read ahead while the file's change stamp is unchanged (pg_read_ahead.cpp).
 //
 // A bulk transaction is one PostgreSQL transaction over every file it touches, so End commits them
 // together. A lost connection answers kIoError; the next call connects again, and since the server
@@ -41,6 +43,22 @@ struct PgFile {
   const std::array<std::uint8_t, 256>* collate() const { return spec.alt ? &spec.alt->map : nullptr; }
 };
 
+// A handle's read-ahead (pg_read_ahead.cpp): the entries that follow a place on one key path, in
+// one direction, with their records, as they stood when the file's change stamp was `stamp`.
+struct PgBatch {
+  bool valid = false;
+  int key = -1;
+  bool forward = true;
+  bool complete = false;  // the batch reaches the end of the key in its direction
+  std::int64_t stamp = 0;
+  KeyEntry from;          // the entry the batch continues from
+  std::vector<KeyEntry> entries;
+  std::vector<std::vector<std::uint8_t>> rows;
+  std::size_t size = 0;
+  std::size_t last = 0;    // the entry last answered
+  std::size_t wanted = 0;  // the length asked of the last batch
+};
+
 struct PgHandle {
   std::uint32_t id = 0;
   std::uint64_t check = 0;
@@ -54,6 +72,7 @@ struct PgHandle {
   bool locked = false;
   std::uint32_t locked_pos = 0;
   std::vector<std::uint32_t> txn_locks;
+  PgBatch ahead;
   bool holds(std::uint32_t pos) const;
 };
 
@@ -100,6 +119,13 @@ class PgEngine final : public RecordEngine {
   void compute_keys(const PgFile& f, bytes::ConstBytes data, std::vector<KeyBytes>& mapped,
                     std::vector<bool>& null) const;
   std::int16_t check_row(const PgFile& f, bytes::ConstBytes row) const;
+  // Read-ahead (pg_read_ahead.cpp). Each answers true when it answered the call (st then holds
+  // the status, and on kOk out and row_ the entry and record found), false when the call is to be
+  // read from the tables as usual.
+  bool step_ahead(PgHandle& h, int key, bool forward, KeyEntry& out, std::int16_t& st);
+  bool direct_ahead(PgHandle& h, std::uint32_t pos, int key, KeyEntry& out, std::int16_t& st);
+  bool batch_current(PgHandle& h, std::int16_t& st);
+  bool fill_batch(PgHandle& h, int key, bool forward, const KeyEntry& from, KeyEntry& out, std::int16_t& st);
   // Record locks.
   std::int16_t lock(PgHandle& h, std::uint32_t pos);
   void unlock(PgHandle& h, std::uint32_t pos);

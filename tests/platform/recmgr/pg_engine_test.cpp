@@ -1,27 +1,23 @@
 // The PostgreSQL engine's own cases: connections that cannot serve, databases that are not ours,
 // file names that try to be SQL, and several workstations on one server over TCP (processes that
 // each connect to 127.0.0.1 as a machine of the office would).
+#include <libpq-fe.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "tests/platform/recmgr/pg_workstations.h"
 #include "tests/platform/recmgr/recmgr_fixture.h"
 
 namespace {
 
 using namespace recmgr_test;
-
-recmgr::EngineChoice on_postgresql(const std::string& conninfo) {
-  recmgr::EngineChoice c;
-  c.kind = recmgr::EngineChoice::Kind::kPostgresql;
-  c.conninfo = conninfo;
-  return c;
-}
 
 Buffer counter_rec(std::string_view number, int value) {
   std::string v = std::to_string(value);
@@ -39,10 +35,7 @@ class PgEngineTest : public RecmgrTest {
     use(tcp_);
   }
   void TearDown() override {
-    for (pid_t c : children_) {
-      ::kill(c, SIGKILL);
-      ::waitpid(c, nullptr, 0);
-    }
+    stations_.reset();
     ::unsetenv("PGPASSWORD");
     RecmgrTest::TearDown();
     recmgr::choose_engine(recmgr::EngineChoice{}).ignore();
@@ -52,26 +45,14 @@ class PgEngineTest : public RecmgrTest {
   std::string with_database(const std::string& db) const {
     return tcp_.substr(0, tcp_.find("dbname=")) + "dbname=" + db;
   }
-  // Runs work in a process of its own, which connects afresh (a workstation of its own); answers
-  // its pid. The process ends with the status work answers.
-  pid_t workstation(std::function<int()> work) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      if (recmgr::choose_engine(on_postgresql(tcp_)) != 0) ::_exit(100);
-      ::_exit(work());
-    }
-    children_.push_back(pid);
-    return pid;
+  pid_t workstation(const std::function<int()>& work) {
+    if (!stations_) stations_ = std::make_unique<Workstations>(tcp_);
+    return stations_->start(work);
   }
-  int wait_for(pid_t pid) {
-    int status = 0;
-    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    std::erase(children_, pid);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  int wait_for(pid_t pid) { return stations_->wait_for(pid); }
 
   std::string tcp_;
-  std::vector<pid_t> children_;
+  std::unique_ptr<Workstations> stations_;
 };
 
 TEST_F(PgEngineTest, ConnectionsThatCannotServeAnswerAStatus) {
@@ -150,6 +131,62 @@ TEST_F(PgEngineTest, FileNamesWithQuotesAndSemicolonsAreOnlyNames) {
   ASSERT_EQ(f.open(plain), 0);
   ASSERT_EQ(f.get(recmgr::kGetEqual, 0, "0001"), 0);
   EXPECT_EQ(f.rec_text(4, 5), "plain");
+}
+
+// Another program in the same database takes advisory locks of its own, with the numbers a
+// program would choose: small class numbers and ids (among them the file's own id and positions),
+// in both forms. None of them meets the engine's locks, and the engine's locks still exclude.
+TEST_F(PgEngineTest, AnotherProgramsAdvisoryLocksDoNotMeetTheEngines) {
+  const std::string p = path("P1.DAT");
+  ASSERT_EQ(create(p, spec_form(16, {{{1, 4}}}, 0, false)), 0);
+  {
+    File f;
+    ASSERT_EQ(f.open(p), 0);
+    for (const char* n : {"0001", "0002", "0003"}) ASSERT_EQ(f.insert(counter_rec(n, 0)), 0);
+  }
+  PGconn* other = PQconnectdb(tcp_.c_str());
+  ASSERT_EQ(PQstatus(other), CONNECTION_OK) << PQerrorMessage(other);
+  auto sql = [&](const std::string& text) {
+    PGresult* r = PQexec(other, text.c_str());
+    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK;
+    std::string first = ok && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+    PQclear(r);
+    EXPECT_TRUE(ok) << text << ": " << PQerrorMessage(other);
+    return first;
+  };
+  std::string id;
+  {
+    const char* values[] = {p.c_str()};
+    PGresult* r = PQexecParams(other, "SELECT id FROM vendalo_record_files WHERE path = $1", 1, nullptr, values,
+                               nullptr, nullptr, 0);
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) id = PQgetvalue(r, 0, 0);
+    PQclear(r);
+  }
+  ASSERT_FALSE(id.empty());
+  for (const std::string& cls : {id, std::string("0"), std::string("1")}) {
+    for (int pos = 0; pos <= 3; ++pos) {
+      sql("SELECT pg_advisory_lock(" + cls + ", " + std::to_string(pos) + ")");
+      sql("SELECT pg_advisory_lock((" + cls + "::int8 << 32) | " + std::to_string(pos) + ")");
+    }
+    sql("SELECT pg_advisory_lock(" + cls + ")");
+  }
+  File f;
+  ASSERT_EQ(f.open(p), 0);
+  for (const char* n : {"0001", "0002", "0003"}) {
+    ASSERT_EQ(f.get(recmgr::kGetEqualSingleNoWaitLock, 0, n), 0) << n;
+    EXPECT_EQ(f.update(counter_rec(n, 1)), 0) << n;
+  }
+  // Held by f: another workstation is refused, as ever.
+  const pid_t w = workstation([&] {
+    File g;
+    if (g.open(p) != 0) return 1;
+    return g.get(recmgr::kGetEqualSingleNoWaitLock, 0, "0003") == recmgr::kRecordInUse ? 0 : 2;
+  });
+  EXPECT_EQ(wait_for(w), 0);
+  ASSERT_EQ(f.close(), 0);
+  // Nobody of ours has the file open now: it may be made again, whatever the other program holds.
+  EXPECT_EQ(create(p, spec_form(16, {{{1, 4}}}, 0, false)), 0);
+  PQfinish(other);
 }
 
 class WorkstationsTest : public PgEngineTest {

@@ -1,5 +1,6 @@
-// Sequential reads answered from the read-ahead batch: long walks in both directions and turning
-// back, and changes made between two steps, by this process or another one, always seen.
+// Sequential reads answered from the read-ahead batch, on each engine: long walks in both
+// directions and turning back, and changes made between two steps, by this process or another one
+// (another connection to the server), always seen.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,7 +51,7 @@ class ReadAheadTest : public RecmgrTest {
   File f_;
 };
 
-TEST_F(ReadAheadTest, LongWalksTurnBackWhereTheyStand) {
+TEST_P(ReadAheadTest, LongWalksTurnBackWhereTheyStand) {
   std::vector<int> seen;
   for (std::int16_t st = f_.get(kGetFirst, 0); st == 0; st = f_.get(kGetNext, 0)) seen.push_back(at());
   ASSERT_EQ(seen.size(), static_cast<std::size_t>(kCount));
@@ -74,7 +75,7 @@ TEST_F(ReadAheadTest, LongWalksTurnBackWhereTheyStand) {
   EXPECT_EQ(back.front(), (kCount - 1) * 2);
 }
 
-TEST_F(ReadAheadTest, LongRecordsComeWholeAcrossBatches) {
+TEST_P(ReadAheadTest, LongRecordsComeWholeAcrossBatches) {
   const std::string p = path("var.dat");
   ASSERT_EQ(create(p, spec_form(8, {{{1, 4}}}, recmgr::kVariableLengthFile, false)), 0);
   File v;
@@ -96,7 +97,7 @@ TEST_F(ReadAheadTest, LongRecordsComeWholeAcrossBatches) {
   EXPECT_EQ(i, recs.size());
 }
 
-TEST_F(ReadAheadTest, ChangesBetweenStepsAreSeen) {
+TEST_P(ReadAheadTest, ChangesBetweenStepsAreSeen) {
   ASSERT_EQ(f_.get(kGetFirst, 0), 0);
   ASSERT_EQ(f_.get(kGetNext, 0), 0);  // at 2; the records after it are read ahead
   // Another process: a new record right after ours, one further on deleted, one changed.
@@ -153,9 +154,9 @@ TEST_F(ReadAheadTest, ChangesBetweenStepsAreSeen) {
   EXPECT_EQ(at(), 22);
 }
 
-// Another process cuts the file short between two steps (truncate, or a copy onto it, which
-// passes through 0 bytes): the walk goes on at most through what it had read before the cut, then
-// answers an I/O error (not the end of the file), whatever length was left.
+// On SQLite, another process cuts the record file short between two steps (truncate, or a copy
+// onto it, which passes through 0 bytes): the walk goes on at most through what it had read before
+// the cut, then answers an I/O error (not the end of the file), whatever length was left.
 TEST_F(ReadAheadTest, AFileCutShortUnderAWalkAnswersAStatus) {
   const std::string original = file_ + ".orig";
   fs::copy_file(file_, original);
@@ -176,5 +177,7 @@ TEST_F(ReadAheadTest, AFileCutShortUnderAWalkAnswersAStatus) {
     call_without_file(recmgr::kReset);
   }
 }
+
+INSTANTIATE_ON_EACH_ENGINE(ReadAheadTest);
 
 }  // namespace
