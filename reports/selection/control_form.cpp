@@ -27,4 +27,15 @@ screen::Form entry_field(const screen::FieldSpec& field) {
   return form;
 }
 
+screen::LookupSpec codes_sys_lookup(std::string_view prefix) {
+  // A CODES.SYS record: length word, table prefix and code (the key, 10 bytes), then its
+  // description.
+  constexpr int kDescriptionOffset = 12;
+  screen::LookupSpec spec;
+  spec.file = std::string(kCodesFile);
+  spec.prefix = std::string(prefix);
+  spec.description_offset = kDescriptionOffset;
+  return spec;
+}
+
 }  // namespace reports

@@ -17,6 +17,10 @@ namespace reports {
 inline constexpr std::string_view kControlFile = "CONTROL.SYS";
 inline constexpr std::string_view kCodesFile = "CODES.SYS";
 
+// A field's code list from a table of CODES.SYS: the prefix names the table, and the description
+// that the list shows beside each code begins after the key.
+screen::LookupSpec codes_sys_lookup(std::string_view prefix);
+
 // Reads the form into the form buffer: 0, or the status of the open or the read (through
 // check_io, which ends the program on a fatal one), or the form's own load status.
 std::int16_t load_control_form(std::string_view name);

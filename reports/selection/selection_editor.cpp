@@ -431,8 +431,7 @@ class Editor {
     spec.length = 8;
     spec.width = 8;
     spec.check_kind = screen::kCheckLookup;
-    spec.lookup.file = std::string(kCodesFile);
-    spec.lookup.prefix = "I";
+    spec.lookup = codes_sys_lookup("I");
     const screen::Form form = entry_field(spec);
     std::array<std::uint8_t, 8> buffer{};
     std::copy(text.begin(), text.end(), buffer.begin());

@@ -25,8 +25,7 @@ screen::FieldSpec test_field_spec(int row, int column) {
   spec.length = 2;
   spec.width = 2;
   spec.check_kind = screen::kCheckLookup;
-  spec.lookup.file = std::string(kCodesFile);
-  spec.lookup.prefix = std::string(kTestsPrefix);
+  spec.lookup = codes_sys_lookup(kTestsPrefix);
   return spec;
 }
 

@@ -132,6 +132,20 @@ TEST_F(LookupDialogTest, ATestOutsideTheListIsEnteredAgain) {
   EXPECT_EQ(slots_.list.value, "Farrant             ");
 }
 
+TEST_F(LookupDialogTest, F7OnTheTestListsTheTestsWithTheirDescriptions) {
+  slots_.remembered_key = kLastNameKey;
+  std::string shown;
+  kit_->keys.push(terminal::kF7);
+  kit_->keys.push_action([&] { shown = kit_->row(4) + "\n" + kit_->row(11); });
+  kit_->keys.push('H');  // PM, the eighth
+  kit_->keys.push_text("Farrant");
+  kit_->keys.push(terminal::kF7);
+  EXPECT_EQ(run(), terminal::kF7);
+  EXPECT_NE(shown.find("A  EQ Equal to"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("H  PM "), std::string::npos) << shown;
+  EXPECT_EQ(slots_.list.key_test, 0);
+}
+
 TEST_F(LookupDialogTest, F9AsksBrowseOrList) {
   struct Case {
     Key answer;
