@@ -24,8 +24,8 @@ namespace k = records::company_rec;
 using terminal::Key;
 
 // The database's company forms: page 1 with the fields the screen's exits know by place (1 name,
-// 7 postal code, 8 country, 9 telephone), page 2 with one field of the database's own, page 3
-// without fields.
+// 7 postal code, 8 country, 9 telephone), page 2 with one field of the database's own (a form
+// shorter than a field-less one of another layout may be), page 3 without fields.
 constexpr std::string_view kForms = R"(form COMPNY volume=31 database=DEMO
 key 1 "Help" FK-301
 key 2 "Delete" FK-302
@@ -70,20 +70,9 @@ key 4 "Page 3" FK-304
 key 6 "Copy" FK-306
 key 10 "Save" FK-310
 picture 6
-| Industry:       @a
-| Annual Sales:   @b
-| Employees:      @c
-|
-| Remarks:        @d
-| Buyer:          @e
-| Terms:          @f
+| Remarks:        @a
 end
-field a title="Industry" help=FL-203 type=upper length=9 offset=244
-field b title="Annual Sales" help=FL-203 type=dollar length=9 width=2 offset=253
-field c title="Employees" help=FL-203 type=integer length=5 offset=261
-field d title="Remarks" help=FL-203 type=alpha length=40 offset=263
-field e title="Buyer" help=FL-203 type=alpha length=20 offset=303
-field f title="Terms" help=FL-203 type=alpha length=20 offset=323
+field a title="Remarks" help=FL-203 type=alpha length=40 offset=263
 
 form CUSTOM volume=33 database=DEMO
 key 1 "Help" FK-301
@@ -338,8 +327,8 @@ TEST_F(CompanyScreenTest, PageTwoKeepsItsFieldInTheRecordAndPageThreeWithoutFiel
   snap(page2, 4, 23);
   keys({terminal::kF4});  // page 3 has no fields: still page 2
   std::string still2;
-  snap(still2, 6, 10);
-  type("\r\r\rPays on time\r");
+  snap(still2, 6, 6);
+  type("Pays on time\r");
   keys({terminal::kF3});
   std::string page1;
   snap(page1, 4, 4);
