@@ -42,8 +42,6 @@ inline constexpr std::string_view kPage2 = "03";
 inline constexpr std::string_view kPage3 = "09";
 inline constexpr std::string_view kCompanyContact = "34";
 inline constexpr std::size_t kFormStart = 12;
-// A form of this length or less holds no fields; its page is passed over.
-inline constexpr std::size_t kEmptyFormLength = 470;
 }  // namespace volume_form
 
 }  // namespace records

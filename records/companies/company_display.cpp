@@ -19,6 +19,7 @@
 #include "records/contacts/contact_screen_state.h"
 #include "records/contacts/phone_format.h"
 #include "records/contacts/screen_files.h"
+#include "screen/editor/field_value.h"
 #include "screen/editor/form_drawing.h"
 #include "screen/editor/form_values.h"
 #include "screen/output/messages.h"
@@ -77,8 +78,9 @@ bool CompanyScreen::open() {
   list_layout_ = read_database_control(volume_, reports::list_layout_rec::kCompanyCode, db, kControlSize);
   list_heading_ = read_database_control(volume_, reports::list_heading_rec::kCompanyCode, db, kControlSize);
   territory_ = read_database_control(volume_, territory_rec::kCode, db, territory_rec::kFirstEntry + territory_rec::kTableSize);
-  contact_company_key_ =
-      contact_company_key(read_database_control(volume_, core::control_rec::kDatabasePrefix, db, kControlSize));
+  // The database control record, as the session read it when the database was chosen, numbers
+  // the contact file's company-number key.
+  contact_company_key_ = contact_company_key(session_.control_record);
 
   // The company dictionary gives the merge its field boundaries and the lookup its keys.
   int dictionary = 0;
@@ -98,6 +100,18 @@ bool CompanyScreen::open() {
     if (store::read_record(volume_, core::volume_key(code, db), record) == 4) continue;
     if (read_volume_form(volume_, code, db, pages_[p]) != 0) pages_[p].clear();
   }
+  forms_extent_ = 0;
+  for (const std::vector<std::uint8_t>& page : pages_) {
+    if (page.empty()) continue;
+    load_into_form_buffer(page);
+    const screen::Form& form = screen::form_buffer();
+    for (int n = 0; n < form.field_count(); ++n) {
+      const screen::FieldDescriptor field = form.field(n);
+      if (field.record_number() == 0)
+        forms_extent_ = std::max(forms_extent_, field.value_offset() + screen::value_size(field));
+    }
+  }
+  forms_extent_ = std::min(forms_extent_, k::kMaxLength);
   return true;
 }
 
@@ -206,6 +220,15 @@ void CompanyScreen::clear_record() {
   page_ = 1;
 }
 
+void CompanyScreen::mend_read_record(const std::string& number) {
+  make_company_whole(working_);
+  bytes::set_text(working_, k::number, number);  // a record too short to hold its own key
+  // A record that ends before a field its pages show is lengthened to hold it, so that what the
+  // user types there is written with the record (the bytes past its end read as zeros).
+  if (bytes::record_length_word(working_) < forms_extent_)
+    bytes::put_u16(working_, 0, static_cast<std::uint16_t>(forms_extent_));
+}
+
 bool CompanyScreen::begin_record(const std::string& number) {
   std::int16_t status = store::lock_record(companies_, number);
   if (status == 84) {
@@ -220,8 +243,7 @@ bool CompanyScreen::begin_record(const std::string& number) {
   if (status == 0 || status == 22) {
     // A record shorter than the fixed part reads with its missing fields blank and is written back
     // whole when it is saved.
-    make_company_whole(working_);
-    bytes::set_text(working_, k::number, number);  // a record too short to hold its own key
+    mend_read_record(number);
     if (!may_see(user_, bytes::raw_text(working_, k::rep))) {
       clear_record();
       screen::message_box(kMsgRecordNotAccessible);

@@ -12,7 +12,6 @@
 #include "layouts/company.h"
 #include "platform/bytes/text.h"
 #include "records/activities/company_listing.h"
-#include "records/companies/company_record.h"
 #include "records/companies/company_screen_state.h"
 #include "records/contacts/company_contacts.h"
 #include "records/contacts/contact_preferences.h"
@@ -60,8 +59,7 @@ void CompanyScreen::show_again() {
     std::fill(working_.begin(), working_.end(), std::uint8_t{0});
     std::int16_t status = store::read_record(companies_, number, working_);
     if (status == 0 || status == 22) {
-      make_company_whole(working_);
-      bytes::set_text(working_, k::number, number);
+      mend_read_record(number);
       std::copy(working_.begin(), working_.end(), saved_.begin());
       is_new_ = false;
       shown_ = true;

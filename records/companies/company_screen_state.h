@@ -66,6 +66,9 @@ class CompanyScreen {
   void set_empty_labels();
   void clear_record();
   bool begin_record(const std::string& number);
+  // A record just read into the working record made whole (company_record.h), its key kept and its
+  // length reaching every field of the pages.
+  void mend_read_record(const std::string& number);
   void remember();
   void set_phone_formats();
 
@@ -110,6 +113,7 @@ class CompanyScreen {
   bool free_form_ = false;
   int page_ = 1;
   std::string locked_number_;
+  std::size_t forms_extent_ = 0;  // the end of the furthest value the pages show
 };
 
 }  // namespace records

@@ -63,8 +63,9 @@ std::int16_t read_control_form(int control_file, std::string_view name, std::vec
 }
 
 bool form_has_fields(const std::vector<std::uint8_t>& form) {
-  if (bytes::record_length_word(form) <= volume_form::kEmptyFormLength) return false;
-  // A long form without a single field would still leave nothing to edit.
+  // Counted, not judged by the record's length: a page of a few fields can be shorter than a
+  // field-less form of another layout would be, and it must still be reached.
+  if (form.empty()) return false;
   auto check = std::make_unique<screen::Form>();
   return check->load(form) == 0 && check->field_count() > 0;
 }

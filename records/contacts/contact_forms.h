@@ -23,7 +23,7 @@ std::int16_t read_volume_form(int volume_file, std::string_view code, std::strin
 // Reads a CONTROL.SYS form by its 6-character name, likewise.
 std::int16_t read_control_form(int control_file, std::string_view name, std::vector<std::uint8_t>& form);
 
-// Whether a database form holds fields: a form longer than 470 bytes with a field in it.
+// Whether a database form holds fields: one that loads with at least one field.
 bool form_has_fields(const std::vector<std::uint8_t>& form);
 
 // Loads the form into the form buffer; a form that does not load leaves it empty.
