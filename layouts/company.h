@@ -91,9 +91,18 @@ using bytes::Field;
 // The activity file's key on the company number of each activity's contact (activity_rec::company).
 inline constexpr std::int16_t kActivityCompanyKey = 1;
 
-// In the database control record "05" of a company database: the number of the contact file's
-// keys a lookup offers, key 0 (the record number) included, which is also the number of the
+// The control records "05" and "35" of a database (246 bytes each, kept whole in the session)
+// hold their data after the key, from record offset 14. Their key counts are byte 7 of that data:
+// the record's own byte 7 lies inside the database name of its key.
+inline constexpr std::size_t kControlData = 14;
+
+// In the database control record "05": the number of the contact file's keys a lookup offers,
+// key 0 (the record number) included; in a company database also the number of the
 // company-number key that follows them.
-inline constexpr std::size_t kContactKeyCountByte = 7;
+inline constexpr std::size_t kContactKeyCountByte = kControlData + 7;
+
+// In the company control record "35": the number of the company file's keys a lookup offers, key 0
+// (the company number) included.
+inline constexpr std::size_t kCompanyKeyCountByte = kControlData + 7;
 
 }  // namespace records::company_link

@@ -4,28 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "layouts/company.h"
 #include "platform/bytes/record_bytes.h"
 
 namespace mkinstall {
-namespace {
-
-}  // namespace
-
-// A 64-bit linear congruential sequence (Knuth's MMIX constants): fixed on every platform.
-class Sequence {
- public:
-  explicit Sequence(unsigned long seed) : state_(seed * 2654435761ULL + 1) {}
-  int below(int n) {
-    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<int>((state_ >> 33) % static_cast<unsigned long long>(n));
-  }
-  template <class T>
-  const T& pick(const std::vector<T>& v) { return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))]; }
-
- private:
-  unsigned long long state_;
-};
-
 namespace {
 
 int days_in_month(int y, int m) {
@@ -34,7 +16,8 @@ int days_in_month(int y, int m) {
   return m == 2 && leap ? 29 : days[m - 1];
 }
 
-// The date text days after (or before, when negative) a "YYYYMMDD" date.
+}  // namespace
+
 std::string add_days(const std::string& date, int days) {
   int y = std::stoi(date.substr(0, 4)), m = std::stoi(date.substr(4, 2)), d = std::stoi(date.substr(6, 2));
   while (days > 0) {
@@ -50,17 +33,23 @@ std::string add_days(const std::string& date, int days) {
   return buffer;
 }
 
+namespace {
+
 bool valid_date(std::string_view s) {
   if (s.size() != 8 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
   int m = std::stoi(std::string(s.substr(4, 2))), d = std::stoi(std::string(s.substr(6, 2)));
   return m >= 1 && m <= 12 && d >= 1 && d <= days_in_month(std::stoi(std::string(s.substr(0, 4))), m);
 }
 
-std::string digits(Sequence& seq, int n) {
+}  // namespace
+
+std::string random_digits(Sequence& seq, int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += static_cast<char>('0' + seq.below(10));
   return s;
 }
+
+namespace {
 
 const char* kComments[] = {
     "Called to introduce the new catalogue; asked for prices in writing.",
@@ -73,8 +62,8 @@ const char* kComments[] = {
     "Demonstration booked with their office manager.",
 };
 
-// The rep of the first territory whose bounds hold the postal code, each bound compared over its
-// own length; empty when none does.
+}  // namespace
+
 std::string territory_rep(const std::vector<DemoSettings::Territory>& table, const std::string& postal_code) {
   for (const auto& t : table) {
     if (t.low.empty()) break;
@@ -82,8 +71,6 @@ std::string territory_rep(const std::vector<DemoSettings::Territory>& table, con
   }
   return {};
 }
-
-}  // namespace
 
 std::string record_number(int n) {
   char buffer[16];
@@ -160,10 +147,8 @@ std::optional<SourceError> parse_demo_settings(const Source& source, DemoSetting
   return std::nullopt;
 }
 
-namespace {
-
-// Contact n and its activities, the sequence moved on past both.
-void make_contact(const DemoSettings& s, Sequence& seq, int n, Record& contact, std::vector<Record>& made) {
+void make_contact(const DemoSettings& s, Sequence& seq, int n, Record& contact, std::vector<Record>& made,
+                  const CompanyLink* link) {
   namespace c = contact_rec;
   namespace a = activity_rec;
   made.clear();
@@ -184,11 +169,11 @@ void make_contact(const DemoSettings& s, Sequence& seq, int n, Record& contact, 
   if (seq.below(4) == 0) put(c::kAddress + c::kAddressWidth, c::kAddressWidth, "Suite " + std::to_string(100 + seq.below(800)));
   put(c::kCity, 20, city.name);
   put(c::kState, 2, city.state);
-  const std::string postal_code = city.zip3 + digits(seq, 2);
+  const std::string postal_code = city.zip3 + random_digits(seq, 2);
   put(c::kPostalCode, 10, postal_code);
   // The 555-01xx numbers are reserved for fiction and reach nobody.
   const std::string area = std::to_string(200 + seq.below(780));
-  put(c::kPhone, 20, area + "55501" + digits(seq, 2));
+  put(c::kPhone, 20, area + "55501" + random_digits(seq, 2));
   if (seq.below(3) == 0) put(c::kExtension, 4, std::to_string(100 + seq.below(900)));
   put(c::kCallType, 1, "1");
   const std::string prefix = seq.pick(s.prefixes);
@@ -202,13 +187,32 @@ void make_contact(const DemoSettings& s, Sequence& seq, int n, Record& contact, 
   if (std::string by_territory = territory_rep(s.territories, postal_code); !by_territory.empty()) rep = by_territory;
   put(c::kRep, 4, rep);
   put(c::kCountry, 2, "US");
-  if (!private_person && seq.below(2) == 0) put(c::kFax, 20, area + "55501" + digits(seq, 2));
+  if (!private_person && seq.below(2) == 0) put(c::kFax, 20, area + "55501" + random_digits(seq, 2));
   put(c::kFaxCallType, 1, "Y");
   put(c::kIndustry, 9, seq.pick(s.industries));
   put(c::kSource, 6, seq.pick(s.sources));
   if (!private_person) {
     bytes::put_f64(rec, c::kAnnualSales, 1000.0 * (50 + seq.below(20000)));
     bytes::put_i16(rec, c::kEmployees, static_cast<std::int16_t>(2 + seq.below(900)));
+  }
+  std::string company_number;
+  if (link) {
+    // Only after every draw of a contact, so that the sequence moves on alike with or without.
+    namespace co = records::company_rec;
+    namespace cl = records::contact_rec;
+    auto take = [&](bytes::Field from, bytes::Field to) { bytes::set_text(rec, to, bytes::raw_text(link->company, from)); };
+    company_number = std::string(bytes::raw_text(link->company, co::number));
+    take(co::name, cl::company);
+    take(co::rep, cl::rep);
+    rep = std::string(bytes::text(link->company, co::rep_code));
+    if (link->use_address) {
+      take(co::address_block, cl::company_block);
+      take(co::country, cl::country);
+      take(co::telephone, cl::telephone);
+      take(co::fax, cl::fax);
+    }
+    put(cl::uses_company_address.offset, 1, link->use_address ? "Y" : "N");
+    put(cl::company_number.offset, 10, company_number);
   }
 
   // Activities, oldest first: a few dealings over the last months, the latest perhaps with a
@@ -234,7 +238,7 @@ void make_contact(const DemoSettings& s, Sequence& seq, int n, Record& contact, 
     bytes::set_text(act, {a::kRep, 3}, rep);
     bytes::set_text(act, {a::kCompletedOn, 8}, "");
     bytes::set_text(act, {a::kCompletedBy, 3}, "");
-    bytes::set_text(act, {a::kCompany, 10}, "");
+    bytes::set_text(act, {a::kCompany, 10}, company_number);
     const bool last_one = i == activities - 1;
     if (seq.below(2) == 0 || last_one) {
       const std::string due = add_days(dates[static_cast<std::size_t>(i)], 7 + seq.below(60));
@@ -278,8 +282,6 @@ void make_contact(const DemoSettings& s, Sequence& seq, int n, Record& contact, 
   contact.key = number;
   contact.bytes = std::move(rec);
 }
-
-}  // namespace
 
 DemoStream::DemoStream(const DemoSettings& settings, int count)
     : settings_(settings), count_(count), sequence_(std::make_unique<Sequence>(settings.seed)) {}

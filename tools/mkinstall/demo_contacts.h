@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "layouts/contact.h"
+#include "platform/bytes/record_bytes.h"
 #include "tools/mkinstall/record_files.h"
 #include "tools/mkinstall/source_text.h"
 
@@ -75,7 +76,45 @@ struct DemoSettings {
 
 std::optional<SourceError> parse_demo_settings(const Source& source, DemoSettings& out);
 
-class Sequence;
+// A 64-bit linear congruential sequence (Knuth's MMIX constants): the same numbers on every
+// platform.
+class Sequence {
+ public:
+  explicit Sequence(unsigned long seed) : state_(seed * 2654435761ULL + 1) {}
+  int below(int n) {
+    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int>((state_ >> 33) % static_cast<unsigned long long>(n));
+  }
+  template <class T>
+  const T& pick(const std::vector<T>& v) { return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))]; }
+
+ private:
+  unsigned long long state_;
+};
+
+// The company a sample contact of a company database belongs to (layouts/company.h). The contact
+// takes the company's name and number, its rep, and, when it uses the company address, the
+// company's name and address block, country, telephone and fax; each of its activities carries the
+// company number.
+struct CompanyLink {
+  bytes::ConstBytes company;
+  bool use_address = false;
+};
+
+// Contact number n and its activities, the sequence moved on past both. A contact of a company
+// draws the same numbers from the sequence as one without.
+void make_contact(const DemoSettings& settings, Sequence& sequence, int n, Record& contact, std::vector<Record>& activities,
+                  const CompanyLink* company = nullptr);
+
+// The rep of the first territory whose bounds hold the postal code, each bound compared over its
+// own length; empty when none does.
+std::string territory_rep(const std::vector<DemoSettings::Territory>& table, const std::string& postal_code);
+
+// The date text days after (or before, when negative) a "YYYYMMDD" date.
+std::string add_days(const std::string& date, int days);
+
+// n random digits.
+std::string random_digits(Sequence& sequence, int n);
 
 // The sample contacts made one at a time, each with its activities, so that a database of any
 // size is written with the memory of one contact. The same settings always give the same records.

@@ -169,7 +169,7 @@ std::vector<Record> dictionary_records(const Dictionary& d) {
 FileShape dictionary_file_shape() { return {static_cast<int>(kKeyLength), static_cast<int>(dr::kBufferSize), 64, {}}; }
 
 std::string dump_dictionary(const std::vector<Record>& records) {
-  std::string out = "# DDB.SYS: the dictionary, one line a field (at= counts from the record's first byte)\n";
+  std::string out = "# DDB.SYS or DCB.SYS: the dictionary, one line a field (at= counts from the record's first byte)\n";
   const Record* dict = nullptr;
   std::vector<std::pair<std::string, char>> codes;  // key name (upper case), table
   for (const Record& r : records) {

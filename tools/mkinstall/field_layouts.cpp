@@ -10,6 +10,7 @@
 #include <cctype>
 
 #include "layouts/code_file_layout.h"
+#include "layouts/company.h"
 #include "layouts/dictionary_layout.h"
 #include "layouts/system_files_layout.h"
 #include "layouts/volume_records.h"
@@ -112,13 +113,31 @@ const FileLayouts& volume_layouts() {
              v::kUserFieldEntrySize},
             {"udf_width", entry(v::kUserFieldEntries, {v::user_field::kWidth, 1}), K::byte, kUserFields,
              v::kUserFieldEntrySize}}},
+          // A company database's record of its company fields: the settings record's layout
+          // (directories from 44, user-defined field entries from 288) for the company file.
+          {"company_fields", v::kCompanyFieldsPrefix, db, v::kUserFieldsLength,
+           {{"database_directory", v::database_directory},
+            {"activity_directory", v::activity_directory},
+            {"letters_directory", v::letters_directory},
+            {"udf_name", entry(v::kUserFieldEntries, v::user_field::name), K::text, kUserFields, v::kUserFieldEntrySize},
+            {"udf_kind", entry(v::kUserFieldEntries, {v::user_field::kKind, 1}), K::text, kUserFields, v::kUserFieldEntrySize},
+            {"udf_prefix", entry(v::kUserFieldEntries, {v::user_field::kPrefix, 1}), K::text, kUserFields,
+             v::kUserFieldEntrySize},
+            {"udf_width", entry(v::kUserFieldEntries, {v::user_field::kWidth, 1}), K::byte, kUserFields,
+             v::kUserFieldEntrySize}}},
           {"contact_form_1", "02", db, 0, {}, true},
           {"contact_form_2", "03", db, 0, {}, true},
           {"activity_form", "04", db, 0, {}, true},
           {"contact_form_3", "09", db, 0, {}, true},
+          {"company_form_1", "31", db, 0, {}, true},
+          {"company_form_2", "32", db, 0, {}, true},
+          {"company_form_3", "33", db, 0, {}, true},
           {"company_contact_form", "34", db, 0, {}, true},
-          {"control", core::control_rec::kDatabasePrefix, db, v::kControlRecordSize, {}},
-          {"company_control", core::control_rec::kCompanyPrefix, db, v::kControlRecordSize, {}},
+          // Byte 7 of each: the keys a lookup offers in the contact and in the company file.
+          {"control", core::control_rec::kDatabasePrefix, db, v::kControlRecordSize,
+           {{"key_count", records::company_link::kContactKeyCountByte, 1, K::byte}}},
+          {"company_control", core::control_rec::kCompanyPrefix, db, v::kControlRecordSize,
+           {{"key_count", records::company_link::kCompanyKeyCountByte, 1, K::byte}}},
           {"numbering", core::numbering_rec::kPrefix, db, 64,
            {{"last_number", core::numbering_rec::last_number, K::u32}, {"prefix", core::numbering_rec::record_number_prefix}}},
           {"contact_list", "07", db, 128,

@@ -18,6 +18,8 @@
 #include "screen/editor/form_record.h"
 #include "store/record_file.h"
 #include "tools/mkinstall/collating_source.h"
+#include "layouts/company.h"
+#include "tools/mkinstall/demo_companies.h"
 #include "tools/mkinstall/demo_contacts.h"
 #include "tools/mkinstall/demo_database.h"
 #include "tools/mkinstall/dictionary_source.h"
@@ -35,6 +37,13 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kDemoDirectory = "DEMO";
 constexpr std::string_view kDemoDatabase = "DEMO";
+// The demo company database: its records in volume.txt, its directory of the same name.
+constexpr std::string_view kCompanyDatabase = "FIRMS";
+
+// The control records of DEMO that the company database takes under its own name when volume.txt
+// gives it none: the contact pages 2 and 3, the activity form, the contact list and heading, and
+// the territory table. Its contacts are kept as DEMO's are.
+const std::vector<std::string_view> kSharedWithCompanies{"03", "04", "07", "09", "10", "41"};
 
 // The files a rebuild over an existing installation replaces: they come wholly from the sources
 // and no program writes them.
@@ -48,8 +57,10 @@ struct Sources {
   std::vector<Menu> menus;
   std::vector<User> users;
   std::vector<Record> parameters, volume, fixed_codes, codes, email;
-  Dictionary dictionary;
+  Dictionary dictionary;          // the contacts' of every database
+  Dictionary company_dictionary;  // the companies' of a company database
   DemoSettings demo;
+  CompanyDemoSettings companies;
   Collating collating;
   std::string logo, transfer, site;
 };
@@ -142,6 +153,82 @@ constexpr std::string_view kPrinterPortSettings =
     "# lpt2 device /dev/usb/lp0\n"
     "lpt3 file LPT3.PRN\n";
 
+// The record as it would be for another database: its key's name part, in the settings records
+// the three directories, in the catalogue entry a description of the new database, and in the
+// numbering record no number issued yet.
+Record renamed(const Record& r, const std::string& name, DatabaseKind kind) {
+  Record out = r;
+  const std::string padded = core::padded_database_name(name);
+  out.key = r.key.substr(0, 2) + padded;
+  bytes::set_text(out.bytes, {4, core::volume_rec::kNameWidth}, padded);
+  const std::string_view code = std::string_view(r.key).substr(0, 2);
+  if (code == core::volume_rec::kSettingsPrefix || code == core::volume_rec::kCompanyFieldsPrefix) {
+    bytes::set_text(out.bytes, core::volume_rec::database_directory, name);
+    bytes::set_text(out.bytes, core::volume_rec::activity_directory, name);
+    bytes::set_text(out.bytes, core::volume_rec::letters_directory, name);
+  }
+  if (code == core::catalogue_rec::kPrefix)
+    bytes::set_text(out.bytes, core::catalogue_rec::description,
+                    (kind == DatabaseKind::company ? "Company database " : "Contact database ") + name);
+  if (code == core::numbering_rec::kPrefix) bytes::put_u32(out.bytes, core::numbering_rec::last_number.offset, 0);
+  return out;
+}
+
+bool has_record(const std::vector<Record>& volume, std::string_view code, std::string_view database) {
+  const std::string key = core::volume_key(code, database);
+  return std::any_of(volume.begin(), volume.end(), [&](const Record& r) { return r.key == key; });
+}
+
+bool is_company_database(const std::vector<Record>& volume, std::string_view database) {
+  const std::string key = core::volume_key(core::volume_rec::kSettingsPrefix, database);
+  for (const Record& r : volume)
+    if (r.key == key) return bytes::raw_text(r.bytes, core::volume_rec::company_database) == "Y";
+  return false;
+}
+
+// The company database takes DEMO's records of kSharedWithCompanies that volume.txt does not give
+// it, and DEMO's code-table menus.
+void share_with_company_database(Sources& s) {
+  if (!has_record(s.volume, core::catalogue_rec::kPrefix, kCompanyDatabase)) return;
+  const std::string demo = core::padded_database_name(kDemoDatabase);
+  std::vector<Record> shared;
+  for (const Record& r : s.volume) {
+    const std::string code = r.key.substr(0, 2);
+    if (r.key.size() == 12 && r.key.compare(2, 10, demo) == 0 &&
+        std::find(kSharedWithCompanies.begin(), kSharedWithCompanies.end(), code) != kSharedWithCompanies.end() &&
+        !has_record(s.volume, code, kCompanyDatabase))
+      shared.push_back(renamed(r, std::string(kCompanyDatabase), DatabaseKind::company));
+  }
+  for (Record& r : shared) s.volume.push_back(std::move(r));
+  std::vector<Menu> menus;
+  for (const Menu& m : s.menus)
+    if (m.database == kDemoDatabase &&
+        std::none_of(s.menus.begin(), s.menus.end(), [&](const Menu& c) { return c.database == kCompanyDatabase && c.name == m.name; })) {
+      menus.push_back(m);
+      menus.back().database = std::string(kCompanyDatabase);
+    }
+  for (Menu& m : menus) s.menus.push_back(std::move(m));
+}
+
+int lookup_count(const Dictionary& d) {
+  return static_cast<int>(std::count_if(d.fields.begin(), d.fields.end(), [](const DictionaryField& f) { return f.lookup; }));
+}
+
+// Byte 7 of each database's control records: the keys a lookup offers in its contact file ("05")
+// and, in a company database, in its company file ("35"), key 0 included; the contact file of a
+// company database has its company-number key under that number.
+void set_key_counts(Sources& s) {
+  const auto contact_keys = static_cast<std::uint8_t>(1 + lookup_count(s.dictionary));
+  const auto company_keys = static_cast<std::uint8_t>(1 + lookup_count(s.company_dictionary));
+  for (Record& r : s.volume) {
+    if (r.key.size() != 12 || r.bytes.size() <= records::company_link::kContactKeyCountByte) continue;
+    const std::string_view code = std::string_view(r.key).substr(0, 2);
+    if (code == core::control_rec::kDatabasePrefix) r.bytes[records::company_link::kContactKeyCountByte] = contact_keys;
+    if (code == core::control_rec::kCompanyPrefix && is_company_database(s.volume, r.key.substr(2)))
+      r.bytes[records::company_link::kCompanyKeyCountByte] = company_keys;
+  }
+}
+
 Problem load_sources(const BuildOptions& o, Sources& s) {
   std::string bad;
   if (!(bad = load(o, "messages.txt", [&](const Source& src) { return parse_messages(src, s.messages); })).empty()) return bad;
@@ -179,12 +266,18 @@ Problem load_sources(const BuildOptions& o, Sources& s) {
     return bad;
   if (!(bad = load(o, "demo/contacts.txt", [&](const Source& src) { return parse_demo_settings(src, s.demo); })).empty())
     return bad;
+  if (!(bad = load(o, "company/dictionary.txt", [&](const Source& src) { return parse_dictionary(src, s.company_dictionary); })).empty())
+    return bad;
+  if (!(bad = load(o, "company/companies.txt", [&](const Source& src) { return parse_company_settings(src, s.companies); })).empty())
+    return bad;
   if (!(bad = load(o, "collating.txt", [&](const Source& src) { return parse_collating(src, s.collating); })).empty())
     return bad;
   if (!(bad = read_plain(o.data_directory + "/logo.txt", s.logo)).empty()) return bad;
   if (!(bad = read_plain(o.data_directory + "/transfer.cfg", s.transfer)).empty()) return bad;
   s.site = "# Site settings of this installation.\n# users: how many workstations share it; more than 1 is network operation.\nusers " +
            std::string(o.network ? "8" : "1") + "\n" + std::string(kPrinterPortSettings);
+  share_with_company_database(s);
+  set_key_counts(s);
   if (!(bad = check_help_links(s)).empty()) return bad;
   return check_demo_codes(s);
 }
@@ -196,43 +289,91 @@ bool write_plain(const fs::path& path, std::string_view data) {
   return static_cast<bool>(out);
 }
 
-// Sets the demo database's numbering record to the last record number issued.
-void set_last_number(std::vector<Record>& volume, int last) {
-  const std::string key = core::volume_key(core::numbering_rec::kPrefix, kDemoDatabase);
+// Sets a database's numbering record to the last record number issued.
+void set_last_number(std::vector<Record>& volume, std::string_view database, int last) {
+  const std::string key = core::volume_key(core::numbering_rec::kPrefix, database);
   for (Record& r : volume)
     if (r.key == key) {
       bytes::put_u32(r.bytes, core::numbering_rec::last_number.offset, static_cast<std::uint32_t>(last));
       return;
     }
   Record r;
-  build_field_record(*find_layout(volume_layouts(), "numbering"), {std::string(kDemoDatabase)},
+  build_field_record(*find_layout(volume_layouts(), "numbering"), {std::string(database)},
                      {{"last_number", std::to_string(last)}}, r);
   volume.push_back(std::move(r));
 }
 
-// The files of one contact database in the directory db ("DEMO\\"): the dictionary, the contacts
-// (count generated ones), the code tables, their activities, and the empty definition and task
-// files.
-std::string write_database_files(const std::string& db, const Sources& s, int count) {
-  std::string bad;
-  auto write = [&](std::string_view path, const FileShape& shape, const std::vector<Record>& records) {
-    if (bad.empty()) bad = write_record_file(path, shape, records);
-  };
-  write(db + "DDB.SYS", dictionary_file_shape(), dictionary_records(s.dictionary));
+// The contact file of a database with that dictionary; in a company database it has one more key,
+// on the company number, after the lookup keys.
+FileShape contact_file_shape(const Dictionary& dictionary, DatabaseKind kind) {
   FileShape contacts{10, static_cast<int>(contact_rec::kMaximum), static_cast<int>(contact_rec::kLength), {}};
-  for (const DictionaryField& f : s.dictionary.fields)
+  for (const DictionaryField& f : dictionary.fields)
     if (f.lookup) contacts.extra_keys.push_back({{{f.record_offset, field_storage_size(f.type, f.length)}}, true});
-  write(db + "P3.DAT", code_layouts().shape, s.codes);
-  FileShape activities{static_cast<int>(activity_rec::kKeyLength), static_cast<int>(activity_rec::kMaximum),
-                       static_cast<int>(activity_rec::kMinimum), {{{{static_cast<int>(activity_rec::kCompany), 10}}, true}}};
-  if (bad.empty()) bad = write_demo_contacts(db + "P1.DAT", contacts, db + "P4.DAT", activities, s.demo, count);
+  if (kind == DatabaseKind::company)
+    contacts.extra_keys.push_back({{{static_cast<int>(records::contact_rec::company_number.offset),
+                                     static_cast<int>(records::contact_rec::company_number.width)}},
+                                   true});
+  return contacts;
+}
+
+FileShape activity_file_shape() {
+  return {static_cast<int>(activity_rec::kKeyLength), static_cast<int>(activity_rec::kMaximum),
+          static_cast<int>(activity_rec::kMinimum), {{{{static_cast<int>(activity_rec::kCompany), 10}}, true}}};
+}
+
+// The company file: key 0 the company number, then the lookup keys of its dictionary.
+FileShape company_file_shape(const Dictionary& dictionary) {
+  FileShape companies{10, static_cast<int>(records::company_rec::kMaxLength), static_cast<int>(company_demo_rec::kLength), {}};
+  for (const DictionaryField& f : dictionary.fields)
+    if (f.lookup) companies.extra_keys.push_back({{{f.record_offset, field_storage_size(f.type, f.length)}}, true});
+  return companies;
+}
+
+// The files every database has in its directory db ("DEMO\\"): the contact dictionary, the code
+// tables and the empty definition and task files, under the names given (P5.DAT ... or their
+// company twins CP5.DAT ...).
+std::string write_common_files(const std::string& db, const Sources& s, std::string_view prefix = "") {
+  std::string bad;
+  auto write = [&](std::string_view name, const FileShape& shape, const std::vector<Record>& records) {
+    if (bad.empty()) bad = write_record_file(db + std::string(name), shape, records);
+  };
+  if (prefix.empty()) {
+    write("DDB.SYS", dictionary_file_shape(), dictionary_records(s.dictionary));
+    write("P3.DAT", code_layouts().shape, s.codes);
+  }
   // The definition and task files start empty. Their lengths are those of their largest and
   // smallest records: definition headers of 190 (imports) to 704 bytes; definition bodies of 200
   // (export field choices) to 13310 bytes (a report layout); task records of 132 bytes (a DOS
   // step) up to a contact record image + 214 (an update step).
-  write(db + "P5.DAT", {7, 704, 190, {}}, {});
-  write(db + "P6.DAT", {9, 13310, 200, {}}, {});
-  write(db + "P7.DAT", {12, static_cast<int>(contact_rec::kMaximum) + 214, 132, {}}, {});
+  const std::string p(prefix);
+  write(p + "P5.DAT", {7, 704, 190, {}}, {});
+  write(p + "P6.DAT", {9, 13310, 200, {}}, {});
+  write(p + "P7.DAT", {12, static_cast<int>(contact_rec::kMaximum) + 214, 132, {}}, {});
+  return bad;
+}
+
+// The files of one contact database in the directory db: the common files, and count generated
+// contacts with their activities.
+std::string write_database_files(const std::string& db, const Sources& s, int count) {
+  std::string bad = write_common_files(db, s);
+  if (bad.empty())
+    bad = write_demo_contacts(db + "P1.DAT", contact_file_shape(s.dictionary, DatabaseKind::contacts), db + "P4.DAT",
+                              activity_file_shape(), s.demo, count);
+  return bad;
+}
+
+// The files of one company database in the directory db: the common files and their company
+// twins, the company dictionary, and the companies, contacts and activities given.
+std::string write_company_database_files(const std::string& db, const Sources& s, const CompanyDemoRecords& samples) {
+  std::string bad = write_common_files(db, s);
+  if (bad.empty()) bad = write_common_files(db, s, "C");
+  auto write = [&](std::string_view name, const FileShape& shape, const std::vector<Record>& records) {
+    if (bad.empty()) bad = write_record_file(db + std::string(name), shape, records);
+  };
+  write("DCB.SYS", dictionary_file_shape(), dictionary_records(s.company_dictionary));
+  write("P2.DAT", company_file_shape(s.company_dictionary), samples.companies);
+  write("P1.DAT", contact_file_shape(s.dictionary, DatabaseKind::company), samples.contacts);
+  write("P4.DAT", activity_file_shape(), samples.activities);
   return bad;
 }
 
@@ -243,9 +384,13 @@ Problem write_all(Sources& s) {
     return "write UPPER.ALT failed";
   if (!write_plain("LOGO.KW3", s.logo) || !write_plain("transfer.cfg", s.transfer) || !write_plain("SITE.CFG", s.site))
     return "write of the plain files failed";
+  const bool companies = has_record(s.volume, core::catalogue_rec::kPrefix, kCompanyDatabase);
   std::error_code ec;
-  fs::create_directory(std::string(kDemoDirectory), ec);
-  if (ec) return "make directory " + std::string(kDemoDirectory) + ": " + ec.message();
+  for (std::string_view dir : {kDemoDirectory, companies ? kCompanyDatabase : std::string_view()}) {
+    if (dir.empty()) continue;
+    fs::create_directory(std::string(dir), ec);
+    if (ec) return "make directory " + std::string(dir) + ": " + ec.message();
+  }
 
   store::set_user_count(1);
   std::string bad;
@@ -259,7 +404,12 @@ Problem write_all(Sources& s) {
       for (std::size_t at = 14; at + 24 <= r.bytes.size(); at += 24)
         s.demo.territories.push_back({std::string(bytes::text(r.bytes, {at, 10})), std::string(bytes::text(r.bytes, {at + 10, 10})),
                                       std::string(bytes::text(r.bytes, {at + 20, 3}))});
-  set_last_number(s.volume, s.demo.count);
+  set_last_number(s.volume, kDemoDatabase, s.demo.count);
+  CompanyDemoRecords company_samples;
+  if (companies) {
+    company_samples = make_company_records(s.demo, s.companies);
+    set_last_number(s.volume, kCompanyDatabase, company_samples.last_number);
+  }
 
   write("MESSAGES.SYS", message_file_shape(), message_records(s.messages));
   write("HELP.SYS", help_file_shape(), help_records(s.help));
@@ -272,6 +422,11 @@ Problem write_all(Sources& s) {
   if (bad.empty()) bad = write_volume_save(db + "VOLUME.SAV", kDemoDatabase, s.volume, menu_records(s.menus, {}));
 
   if (bad.empty()) bad = write_database_files(db, s, s.demo.count);
+  if (companies) {
+    const std::string company_db = std::string(kCompanyDatabase) + "\\";
+    if (bad.empty()) bad = write_volume_save(company_db + "VOLUME.SAV", kCompanyDatabase, s.volume, menu_records(s.menus, {}));
+    if (bad.empty()) bad = write_company_database_files(company_db, s, company_samples);
+  }
   return bad;
 }
 
@@ -419,25 +574,6 @@ std::string database_name(std::string_view text) {
   return name;
 }
 
-// The record as it would be for another database: its key's name part and, in the settings
-// record, the three directories.
-Record renamed(const Record& r, const std::string& name) {
-  Record out = r;
-  const std::string padded = core::padded_database_name(name);
-  out.key = r.key.substr(0, 2) + padded;
-  bytes::set_text(out.bytes, {4, core::volume_rec::kNameWidth}, padded);
-  if (r.key.compare(0, 2, core::volume_rec::kSettingsPrefix) == 0) {
-    bytes::set_text(out.bytes, core::volume_rec::database_directory, name);
-    bytes::set_text(out.bytes, core::volume_rec::activity_directory, name);
-    bytes::set_text(out.bytes, core::volume_rec::letters_directory, name);
-  }
-  if (r.key.compare(0, 2, core::catalogue_rec::kPrefix) == 0)
-    bytes::set_text(out.bytes, core::catalogue_rec::description, "Contact database " + name);
-  if (r.key.compare(0, 2, core::numbering_rec::kPrefix) == 0)
-    bytes::put_u32(out.bytes, core::numbering_rec::last_number.offset, 0);
-  return out;
-}
-
 // Writes the records into an existing file, none of whose keys may be there yet.
 std::string add_records(std::string_view path, const std::vector<Record>& records) {
   int file = 0;
@@ -461,7 +597,7 @@ std::string add_records(std::string_view path, const std::vector<Record>& record
 
 }  // namespace
 
-std::string add_database(const BuildOptions& o, std::string_view text) {
+std::string add_database(const BuildOptions& o, std::string_view text, DatabaseKind kind) {
   const std::string name = database_name(text);
   if (name.empty()) return "a database name of 1 to 10 letters, digits, - or _, not \"" + std::string(text) + "\"";
   std::error_code ec;
@@ -473,16 +609,19 @@ std::string add_database(const BuildOptions& o, std::string_view text) {
   Sources s;
   if (std::string bad = load_sources(o, s); !bad.empty()) return bad;
 
-  // The demo database's records are the pattern: every record keyed by its name, forms included,
+  // The demo database of the kind is the pattern: every record keyed by its name, forms included,
   // but not its access record, so that rep control stays off until the office sets up its users.
+  const std::string_view pattern = kind == DatabaseKind::company ? kCompanyDatabase : kDemoDatabase;
+  if (!has_record(s.volume, core::catalogue_rec::kPrefix, pattern))
+    return "the sources hold no database " + std::string(pattern) + " to make a new one like it";
   std::vector<Record> volume;
-  const std::string demo = core::padded_database_name(kDemoDatabase);
+  const std::string padded_pattern = core::padded_database_name(pattern);
   for (const Record& r : s.volume)
-    if (r.key.size() == 12 && r.key.compare(2, 10, demo) == 0 && r.key.compare(0, 2, core::access_rec::kPrefix) != 0)
-      volume.push_back(renamed(r, name));
+    if (r.key.size() == 12 && r.key.compare(2, 10, padded_pattern) == 0 && r.key.compare(0, 2, core::access_rec::kPrefix) != 0)
+      volume.push_back(renamed(r, name, kind));
   std::vector<Menu> menus;
   for (const Menu& m : s.menus)
-    if (m.database == kDemoDatabase) {
+    if (m.database == pattern) {
       menus.push_back(m);
       menus.back().database = name;
     }
@@ -505,7 +644,8 @@ std::string add_database(const BuildOptions& o, std::string_view text) {
     fs::create_directory(name, ec);
     if (ec) bad = "make directory " + name + ": " + ec.message();
   }
-  if (bad.empty()) bad = write_database_files(name + "\\", s, 0);
+  if (bad.empty())
+    bad = kind == DatabaseKind::company ? write_company_database_files(name + "\\", s, {}) : write_database_files(name + "\\", s, 0);
   if (bad.empty()) bad = add_records("MENU.SYS", menu_records(menus, {}));
   if (bad.empty()) bad = add_records("VOLUME.SYS", volume);
   if (const std::int16_t closed = store::close_all_files(); bad.empty() && closed != 0)
@@ -537,7 +677,7 @@ std::string dump_file(const std::string& path, std::string& error) {
   if (name == "HELP.SYS") return dump_help(records);
   if (name == "CONTROL.SYS") return dump_control(records);
   if (name == "MENU.SYS") return dump_menus(records);
-  if (name == "DDB.SYS") return dump_dictionary(records);
+  if (name == "DDB.SYS" || name == "DCB.SYS") return dump_dictionary(records);
   if (const FileLayouts* layouts = layouts_for(name)) return dump_field_records(records, *layouts);
   if (name == "P1.DAT" || name == "P2.DAT") {
     // Contact and company records read best through the dictionary beside them.
@@ -578,7 +718,7 @@ std::string parse_file_source(const std::string& file_name, const Source& source
     std::vector<User> users;
     if (!(bad = parse_menus(source, menus, users))) records = menu_records(menus, users);
     shape = menu_file_shape();
-  } else if (name == "DDB.SYS") {
+  } else if (name == "DDB.SYS" || name == "DCB.SYS") {
     Dictionary d;
     if (!(bad = parse_dictionary(source, d))) records = dictionary_records(d);
     shape = dictionary_file_shape();

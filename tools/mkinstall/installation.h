@@ -12,8 +12,8 @@
 // then the old installation is kept whole under "DIR.previous-N" and the new one takes its place.
 //
 // Layout of an installation: the program directory holds the system files and BTPARMS.SYS; the
-// demo database lies in its subdirectory DEMO (its database, activity and letters directory), with
-// its own BTPARMS.SYS.
+// demo contact database lies in its subdirectory DEMO (its database, activity and letters
+// directory), the demo company database in FIRMS, each with its own BTPARMS.SYS.
 #pragma once
 
 #include <string>
@@ -37,20 +37,24 @@ struct BuildOptions {
 // The current directory is the same afterwards.
 [[nodiscard]] Problem build_installation(const BuildOptions& options);
 
-// Adds an empty contact database of that name to the installation at options.target, building
-// the installation first when there is none there. The new database is the demo database without
-// its sample contacts: the same dictionary, entry forms, list layout, territory table, code tables
-// and code-table menus, in a directory of its own named after it; its record numbers start at 1.
-// Nothing of the other databases changes. A name is 1 to 10 letters, digits, "-" or "_" (upper
-// case is stored); a name the catalogue holds already, or whose directory exists, is refused.
-// Answers an empty text or what went wrong; on a failure the installation is as it was.
-std::string add_database(const BuildOptions& options, std::string_view name);
+enum class DatabaseKind { contacts, company };
+
+// Adds an empty database of that name and kind to the installation at options.target, building
+// the installation first when there is none there. The new database is the demo database of its
+// kind (DEMO for contacts, FIRMS for companies) without its sample records: the same
+// dictionaries, entry forms, list layouts, territory table, code tables and code-table menus, in a
+// directory of its own named after it; its record numbers start at 1. Nothing of the other
+// databases changes. A name is 1 to 10 letters, digits, "-" or "_" (upper case is stored); a name
+// the catalogue holds already, or whose directory exists, is refused. Answers an empty text or
+// what went wrong; on a failure the installation is as it was.
+std::string add_database(const BuildOptions& options, std::string_view name, DatabaseKind kind = DatabaseKind::contacts);
 
 // The source text of any built file (by its path), or what went wrong, in error.
 std::string dump_file(const std::string& path, std::string& error);
 
 // The records and file shape a source in the form dump_file writes stands for, by the file's name
-// (MESSAGES.SYS, HELP.SYS, CONTROL.SYS, MENU.SYS, PARM.SYS, VOLUME.SYS, CODES.SYS, P3.DAT, DDB.SYS);
+// (MESSAGES.SYS, HELP.SYS, CONTROL.SYS, MENU.SYS, PARM.SYS, VOLUME.SYS, CODES.SYS, P3.DAT, DDB.SYS,
+// DCB.SYS);
 // the inverse of dump_file. Answers an empty text or what went wrong.
 std::string parse_file_source(const std::string& file_name, const Source& source, std::vector<Record>& records,
                               FileShape& shape);

@@ -2,7 +2,7 @@
 // in its source form.
 //
 //   mkinstall DIR [--network] [--users] [--replace-all] [--data DATA] [--contacts N]
-//   mkinstall DIR --database NAME
+//   mkinstall DIR --database NAME [--company]
 //   mkinstall --dump FILE
 //   mkinstall --check DIR | --repair DIR
 #include <cstdio>
@@ -20,7 +20,7 @@ namespace {
 int usage() {
   std::fputs(
       "usage: mkinstall DIR [--network] [--users] [--replace-all] [--data DATA] [--contacts N]\n"
-      "       mkinstall DIR --database NAME\n"
+      "       mkinstall DIR --database NAME [--company]\n"
       "       mkinstall --dump FILE\n"
       "       mkinstall --check DIR | --repair DIR\n"
       "  DIR            the installation to build (made, or updated when it exists)\n"
@@ -32,6 +32,7 @@ int usage() {
       "  --contacts N   the demo database with N generated contacts (default 200, at most 1000000)\n"
       "  --database NAME  add an empty contact database NAME to the installation (built first\n"
       "                 when DIR holds none); the other databases stay as they are\n"
+      "  --company      with --database: a company database (companies with their contacts)\n"
       "  --dump FILE    print a built file in its source form\n"
       "  --check DIR    check every record file of the installation; changes nothing\n"
       "  --repair DIR   check, and rebuild every damaged file (nobody may be working in it)\n",
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
 #endif
     std::string dump, check, database;
     bool repair = false;
+    bool company = false;
     for (int i = 1; i < argc; ++i) {
       std::string_view a = argv[i];
       if (a == "--network") options.network = true;
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
       else if (a == "--replace-all") options.replace_all = true;
       else if (a == "--data" && i + 1 < argc) options.data_directory = argv[++i];
       else if (a == "--database" && i + 1 < argc && database.empty()) database = argv[++i];
+      else if (a == "--company") company = true;
       else if (a == "--contacts" && i + 1 < argc) {
         if (!mkinstall::parse_contact_count(argv[++i], options.contacts)) return usage();
       }
@@ -95,9 +98,11 @@ int main(int argc, char** argv) {
       std::fwrite(text.data(), 1, text.size(), stdout);
       return 0;
     }
-    if (options.target.empty()) return usage();
-    std::string error =
-        database.empty() ? mkinstall::build_installation(options) : mkinstall::add_database(options, database);
+    if (options.target.empty() || (company && database.empty())) return usage();
+    std::string error = database.empty() ? mkinstall::build_installation(options)
+                                         : mkinstall::add_database(options, database,
+                                                                   company ? mkinstall::DatabaseKind::company
+                                                                           : mkinstall::DatabaseKind::contacts);
     if (!error.empty()) {
       std::fprintf(stderr, "mkinstall: %s\n", error.c_str());
       return 1;

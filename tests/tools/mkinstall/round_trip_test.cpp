@@ -70,7 +70,8 @@ TEST_P(RoundTrip, DumpBuildDumpGivesTheSameText) {
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, RoundTrip,
                          ::testing::Values("MESSAGES.SYS", "HELP.SYS", "CONTROL.SYS", "MENU.SYS", "PARM.SYS",
-                                           "VOLUME.SYS", "CODES.SYS", "DEMO/P3.DAT", "DEMO/DDB.SYS"),
+                                           "VOLUME.SYS", "CODES.SYS", "DEMO/P3.DAT", "DEMO/DDB.SYS",
+                                           "FIRMS/DCB.SYS"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            for (char& c : name)
