@@ -127,6 +127,8 @@ void pg_after_fork_in_child() {
 
 }  // namespace
 
+const char* pg_schema_sql() { return kSchema; }
+
 bool PgHandle::holds(std::uint32_t pos) const {
   return (locked && locked_pos == pos) || std::find(txn_locks.begin(), txn_locks.end(), pos) != txn_locks.end();
 }

@@ -153,4 +153,8 @@ class PgEngine final : public RecordEngine {
 
 PgEngine& pg_engine();
 
+// The SQL that makes the engine's tables where they are missing (one transaction, under an
+// advisory lock of its own), for whatever else writes record files on the server.
+const char* pg_schema_sql();
+
 }  // namespace recmgr::detail
