@@ -446,6 +446,15 @@ class InDirectory {
 };
 
 // An installation whose records are on the server has its SITE.CFG, and no record file, on disk.
+// The engine the installation's SITE.CFG names, for the life of the object; SQLite afterwards.
+class OnSiteEngine {
+ public:
+  explicit OnSiteEngine(const fs::path& dir) { recmgr::choose_engine(site_records(dir.string())).ignore(); }
+  ~OnSiteEngine() { recmgr::choose_engine(recmgr::EngineChoice{}).ignore(); }
+  OnSiteEngine(const OnSiteEngine&) = delete;
+  OnSiteEngine& operator=(const OnSiteEngine&) = delete;
+};
+
 bool is_installation(const fs::path& dir) {
   return fs::exists(dir / "VOLUME.SYS") || fs::exists(dir / "MESSAGES.SYS") || fs::exists(dir / "SITE.CFG");
 }
@@ -647,6 +656,8 @@ std::string add_database(const BuildOptions& o, std::string_view text, DatabaseK
 
   InDirectory in(target);
   if (fs::exists(name)) return (target / name).string() + " exists already; nothing was changed";
+  // The database's files go where the installation keeps its records.
+  OnSiteEngine engine(target);
   store::set_user_count(1);
   if (std::int16_t status = store::init_file_table(); status != 0)
     return "open BTPARMS.SYS of " + target.string() + ": status " + std::to_string(status);

@@ -253,6 +253,23 @@ TEST_F(RecordsOnServer, BuildingAgainOnTheServerKeepsItsDataAndRenewsOnlyTheFile
   EXPECT_NE(text.find("\nMENU.SYS: "), std::string::npos) << text;
 }
 
+TEST_F(RecordsOnServer, ADatabaseAddedToAnInstallationOnTheServerIsMadeThere) {
+  TempDir dir;
+  const fs::path inst = dir.path() / "office";
+  mkinstall::BuildOptions o = mkinstall::testing::demo_options(inst);
+  o.records = server_;
+  ASSERT_EQ(mkinstall::build_installation(o), "");
+  ASSERT_EQ(mkinstall::add_database(o, "WEST"), "");
+  EXPECT_FALSE(fs::exists(inst / "WEST/P1.DAT"));
+  std::vector<std::string> names;
+  ASSERT_EQ(recmgr::list_record_files({server_, inst.string()}, names), "");
+  for (const char* name : {"WEST/P1.DAT", "WEST/P3.DAT", "WEST/BTPARMS.SYS", "DEMO/P1.DAT"})
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  const auto contents = installation_contents(inst, {"WEST/P1.DAT", "VOLUME.SYS"});
+  EXPECT_TRUE(contents.at("WEST/P1.DAT").records.empty());
+  EXPECT_GT(contents.at("VOLUME.SYS").records.size(), 16u);  // the new database's records
+}
+
 TEST_F(RecordsOnServer, TheEngineOfAnInstallationIsNotChangedByABuild) {
   TempDir dir;
   const fs::path inst = dir.path() / "office";
