@@ -202,6 +202,27 @@ TEST_F(RecordsOnServer, ARecordTheServerStoresOtherwiseFailsTheCheckAndSiteCfgSt
   EXPECT_EQ(read_text(inst / "SITE.CFG"), site);
 }
 
+TEST_F(RecordsOnServer, AFileTheServerNamesOutsideTheInstallationStopsTheCopyBack) {
+  TempDir dir;
+  const fs::path inst = dir.path() / "office";
+  mkinstall::BuildOptions o = mkinstall::testing::demo_options(inst);
+  o.records = server_;
+  ASSERT_EQ(mkinstall::build_installation(o), "");
+  for (const char* path : {"../escaped.DAT", "/tmp/escaped.DAT", "DEMO/../../escaped.DAT"}) {
+    SCOPED_TRACE(path);
+    ASSERT_EQ(sql("UPDATE vendalo_record_files SET path = '" + std::string(path) + "' WHERE path IN"
+                  " ('EMAIL.SYS', '../escaped.DAT', '/tmp/escaped.DAT')"),
+              "");
+    std::string said;
+    EXPECT_NE(mkinstall::copy_installation_records(inst.string(), EngineChoice{}, said)
+                  .find("names no file inside the installation; nothing was copied"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(dir.path() / "escaped.DAT"));
+    EXPECT_FALSE(fs::exists(inst / "MENU.SYS"));
+    EXPECT_EQ(mkinstall::site_records(inst.string()), server_);
+  }
+}
+
 TEST_F(RecordsOnServer, BuildingAgainOnTheServerKeepsItsDataAndRenewsOnlyTheFilesFromTheSources) {
   TempDir dir;
   const fs::path inst = dir.path() / "office";
