@@ -137,6 +137,10 @@ void remove_abandoned_creates(const std::string& path);
 std::int16_t make_temp(const std::string& path, std::string& tmp, RecordLockOwner& held);
 // Removes a temporary file and its journal.
 void remove_temp(const std::string& tmp);
+
+// Renames from to to without replacing a file there (renameat2 where the file system has it,
+// else link and unlink). Answers 0 or the errno; EEXIST when to exists.
+int rename_new(const std::string& from, const std::string& to);
 // Makes a rename in the directory of path durable.
 void sync_directory(const std::string& path);
 

@@ -22,9 +22,10 @@ namespace fs = std::filesystem;
 
 constexpr char kSqliteMagic[16] = "SQLite format 3";
 
-// Names the check leaves out: what a repair or a Create keeps beside a record file.
+// Names the check leaves out: what a repair, a copy or a Create keeps beside a record file.
 bool companion(const std::string& name) {
   return name.find(".before-repair-") != std::string::npos || name.find(".set-aside-") != std::string::npos ||
+         name.find(".before-copy-") != std::string::npos ||
          name.find(".new-") != std::string::npos || name.ends_with("-journal");
 }
 

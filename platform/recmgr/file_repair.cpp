@@ -91,37 +91,45 @@ bool run(sqlite3* db, const char* sql, Bind bind) {
   return rc == SQLITE_DONE || rc == SQLITE_ROW;
 }
 
-struct Kept {
-  std::uint32_t pos;
-  const std::vector<std::uint8_t>* data;
-};
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  ::localtime_r(&now, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &tm);
+  return text;
+}
 
-// Fills the fresh file at tmp with the kept records, their key entries (duplicates in their old
+}  // namespace
+
+namespace detail {
+
+// (file_scan.h) Fills the fresh file at tmp with the kept records, their key entries (duplicates in their old
 // order, records whose entry was lost after the others of their value), the counts and the
 // highest position ever given.
-bool fill(const std::string& tmp, const detail::FileScan& scan, const detail::Verdict& verdict,
-          const std::vector<Kept>& kept, std::int64_t sequence) {
+bool fill_file(const std::string& tmp, const FileScan& scan, const Verdict& verdict, const std::vector<KeptRow>& kept,
+               std::int64_t sequence) {
   sqlite3* db = nullptr;
-  if (detail::open_for_scan(tmp, db) != kOk) {
+  if (open_for_scan(tmp, db) != kOk) {
     api().close_v2(db);
     return false;
   }
   bool ok = api().exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN IMMEDIATE", nullptr, nullptr,
                        nullptr) == SQLITE_OK;
-  for (const Kept& k : kept) {
+  for (const KeptRow& k : kept) {
     if (!ok) break;
     ok = run(db, "INSERT INTO rec(pos, data, sum) VALUES(?1, ?2, ?3)", [&](sqlite3_stmt* s) {
       api().bind_int64(s, 1, k.pos);
       api().bind_blob(s, 2, k.data->data(), static_cast<int>(k.data->size()), SQLITE_STATIC);
-      api().bind_int64(s, 3, detail::record_checksum(k.pos, *k.data));
+      api().bind_int64(s, 3, record_checksum(k.pos, *k.data));
     });
   }
   std::vector<std::int64_t> distinct(scan.keys.size(), 0);
   for (std::size_t i = 0; i < scan.keys.size() && ok; ++i) {
     std::vector<std::tuple<std::vector<std::uint8_t>, std::int64_t, std::uint32_t>> entries;
-    for (const Kept& k : kept) {
-      detail::KeyBytes m;
-      if (!detail::mapped_key(scan, i, *k.data, m)) continue;
+    for (const KeptRow& k : kept) {
+      KeyBytes m;
+      if (!mapped_key(scan, i, *k.data, m)) continue;
       const auto old = verdict.seq[i].find(k.pos);
       entries.emplace_back(std::vector<std::uint8_t>(m.bytes.begin(), m.bytes.begin() + m.size),
                            old != verdict.seq[i].end() ? old->second : std::numeric_limits<std::int64_t>::max(), k.pos);
@@ -162,16 +170,7 @@ bool fill(const std::string& tmp, const detail::FileScan& scan, const detail::Ve
   return api().close_v2(db) == SQLITE_OK && ok;
 }
 
-std::string today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  ::localtime_r(&now, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &tm);
-  return text;
-}
-
-}  // namespace
+}  // namespace detail
 
 FileReport repair_record_file(const std::string& path) {
   FileReport report;
@@ -212,7 +211,7 @@ FileReport repair_record_file(const std::string& path) {
   }
 
   // What is kept, and what is set aside with the reason and what could be read of it.
-  std::vector<Kept> kept;
+  std::vector<detail::KeptRow> kept;
   std::string aside;
   // A damaged sequence past the last position would leave the new file full from the start.
   std::int64_t sequence = scan.sequence >= 0 && scan.sequence <= std::numeric_limits<std::uint32_t>::max() ? scan.sequence : 0;
@@ -262,7 +261,7 @@ FileReport repair_record_file(const std::string& path) {
   std::string tmp;
   detail::RecordLockOwner fresh;
   if (detail::make_temp(path, tmp, fresh) != kOk || detail::FileStore::create(tmp, scan.spec) != kOk ||
-      !fill(tmp, scan, verdict, kept, sequence)) {
+      !detail::fill_file(tmp, scan, verdict, kept, sequence)) {
     if (!tmp.empty()) detail::remove_temp(tmp);
     report.error = "the new file could not be built (is the disk full?); the file is as it was";
     return report;

@@ -312,7 +312,9 @@ void judge(const FileScan& scan, Verdict& out) {
   }
 
   // The stored counts: Stat answers them.
-  if (scan.counts_read && scan.rows_error.empty()) {
+  if (!scan.stored_counts) {
+    // Nothing stored to check: the counts are made from the records and entries when asked.
+  } else if (scan.counts_read && scan.rows_error.empty()) {
     auto stored = [&](std::int64_t id) {
       auto it = scan.counts.find(id);
       return it == scan.counts.end() ? std::int64_t{-1} : it->second;

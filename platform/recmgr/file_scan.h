@@ -52,6 +52,10 @@ struct FileScan {
   std::map<std::int64_t, std::int64_t> counts;     // the counts table
   bool counts_read = false;
   std::int64_t sequence = 0;  // the highest position ever given (AUTOINCREMENT's)
+  // A file on the database server keeps no counts of its own (they are counted when asked) and
+  // no checksums; it keeps the highest place among duplicates ever given instead.
+  bool stored_counts = true;
+  std::int64_t last_seq = 0;
 };
 
 // A connection of its own on the record file at path, for scan_file (and, in a repair, for
@@ -81,6 +85,19 @@ void fill_report(const FileScan& scan, const Verdict& verdict, FileReport& repor
 
 // The sound row's mapped key on key i, or false when its null key leaves it out.
 bool mapped_key(const FileScan& scan, std::size_t key, const std::vector<std::uint8_t>& data, KeyBytes& out);
+
+// A record a rebuilt or copied file keeps, at its position.
+struct KeptRow {
+  std::uint32_t pos;
+  const std::vector<std::uint8_t>* data;
+};
+
+// Fills the fresh SQLite record file at tmp (made by FileStore::create with scan.spec) with the
+// kept records and their checksums, their key entries (duplicates in the order verdict.seq gives,
+// records without a place there after the others of their value), the counts, and sequence as
+// the highest position ever given. False when a write fails.
+bool fill_file(const std::string& tmp, const FileScan& scan, const Verdict& verdict, const std::vector<KeptRow>& kept,
+               std::int64_t sequence);
 
 // Bytes as hexadecimal digits.
 std::string hex(const std::uint8_t* data, std::size_t n);

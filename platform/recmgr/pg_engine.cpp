@@ -127,6 +127,8 @@ void pg_after_fork_in_child() {
 
 }  // namespace
 
+const char* pg_schema_sql() { return kSchema; }
+
 bool PgHandle::holds(std::uint32_t pos) const {
   return (locked && locked_pos == pos) || std::find(txn_locks.begin(), txn_locks.end(), pos) != txn_locks.end();
 }
@@ -146,13 +148,18 @@ void PgEngine::configure(const std::string& conninfo) {
   txn_active_ = false;
   txn_failed_ = kOk;
   session_.configure(conninfo);
+  side_.configure(conninfo);
 }
 
-void PgEngine::take_configuration(const PgEngine& parent) { session_.configure(parent.session_.conninfo()); }
+void PgEngine::take_configuration(const PgEngine& parent) {
+  session_.configure(parent.session_.conninfo());
+  side_.configure(parent.session_.conninfo());
+}
 
 void PgEngine::abandon() {
   // Nothing else is touched: the engine is left as it was, never to be used again.
   session_.abandon();
+  side_.abandon();
 }
 
 std::int16_t PgEngine::connect() {
@@ -326,13 +333,20 @@ std::int16_t PgEngine::create(Bytes data, std::uint16_t data_len, Bytes key, std
   if (path.empty() || path.size() >= PATH_MAX - 64) return kInvalidFileName;
   FileSpec spec;
   if (std::int16_t st = decode_file_spec(data.first(data_len), spec); st != kOk) return st;
-  if (txn_active_) return kTransactionActive;
-  if (std::int16_t st = connect(); st != kOk) return st;
+  // Inside a bulk transaction the file is made as outside one, at once and for good, as on the
+  // SQLite engine: through a second session, so that neither End nor Abort touches it.
+  PgSession& s = txn_active_ ? side_ : session_;
+  if (txn_active_) {
+    bool reconnected = false;
+    if (std::int16_t st = side_.ensure(reconnected); st != kOk) return st;
+  } else if (std::int16_t st = connect(); st != kOk) {
+    return st;
+  }
   {
     PgResult probe;
-    if (session_.run(kFindFile, PgParams().add(path), probe) != kOk && session_.sqlstate() == "42P01") {
-      if (std::int16_t st = session_.exec(kSchema); st != kOk) {
-        session_.exec("ROLLBACK").ignore();
+    if (s.run(kFindFile, PgParams().add(path), probe) != kOk && s.sqlstate() == "42P01") {
+      if (std::int16_t st = s.exec(kSchema); st != kOk) {
+        s.exec("ROLLBACK").ignore();
         return st == kAccessDenied ? st : std::int16_t{kCreateIoError};
       }
     }
@@ -341,13 +355,13 @@ std::int16_t PgEngine::create(Bytes data, std::uint16_t data_len, Bytes key, std
   spec.record_count = 0;
   const std::vector<std::uint8_t> form = encode_file_spec(spec);
 
-  if (std::int16_t st = session_.exec("BEGIN"); st != kOk) return st;
+  if (std::int16_t st = s.exec("BEGIN"); st != kOk) return st;
   auto fail = [&](std::int16_t st) {
-    session_.exec("ROLLBACK").ignore();
+    s.exec("ROLLBACK").ignore();
     return st;
   };
   PgResult r;
-  std::int16_t st = session_.run(kFindFileForUpdate, PgParams().add(path), r);
+  std::int16_t st = s.run(kFindFileForUpdate, PgParams().add(path), r);
   if (st != kOk) return fail(st == kFileInUse ? st : std::int16_t{kCreateIoError});
   if (r.rows() > 0) {
     if (key_number == -1) return fail(kFileExists);
@@ -355,17 +369,17 @@ std::int16_t PgEngine::create(Bytes data, std::uint16_t data_len, Bytes key, std
     for (const auto& h : handles_)
       if (h && h->file->id == old) return fail(kFileInUse);
     PgResult lr;
-    if ((st = session_.run(kTryReplace, PgParams().add(pg_file_lock_key(old)), lr)) != kOk) return fail(st);
+    if ((st = s.run(kTryReplace, PgParams().add(pg_file_lock_key(old)), lr)) != kOk) return fail(st);
     if (!lr.boolean(0, 0)) return fail(kFileInUse);  // somebody has it open
     PgResult dr;
-    if ((st = session_.run(kDropFile, PgParams().add(old), dr)) != kOk) return fail(kCreateIoError);
+    if ((st = s.run(kDropFile, PgParams().add(old), dr)) != kOk) return fail(kCreateIoError);
   }
   PgResult ar;
-  st = session_.run(kAddFile, PgParams().add(path).add(kPgFormat).add(bytes::ConstBytes(form)), ar);
+  st = s.run(kAddFile, PgParams().add(path).add(kPgFormat).add(bytes::ConstBytes(form)), ar);
   if (st != kOk) return fail(st == kFileInUse ? st : std::int16_t{kCreateIoError});
   // A file's id is part of its lock keys (pg_lock_keys.h), which have room for 2^24 - 1 files.
   if (ar.rows() != 1 || ar.int8(0, 0) > kPgMaxFileId) return fail(kDiskFull);
-  if ((st = session_.exec("COMMIT")) != kOk) return fail(st == kFileInUse ? st : std::int16_t{kCreateIoError});
+  if ((st = s.exec("COMMIT")) != kOk) return fail(st == kFileInUse ? st : std::int16_t{kCreateIoError});
   return kOk;
 }
 

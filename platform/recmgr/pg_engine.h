@@ -140,6 +140,7 @@ class PgEngine final : public RecordEngine {
 
   std::mutex mu_;
   PgSession session_;
+  PgSession side_;  // Create inside a bulk transaction, which must not join it
   std::vector<std::unique_ptr<PgHandle>> handles_;
   std::uint64_t next_check_ = 0;
   // Locks of this process: (file, position) to the handle that holds it.
@@ -152,5 +153,9 @@ class PgEngine final : public RecordEngine {
 };
 
 PgEngine& pg_engine();
+
+// The SQL that makes the engine's tables where they are missing (one transaction, under an
+// advisory lock of its own), for whatever else writes record files on the server.
+const char* pg_schema_sql();
 
 }  // namespace recmgr::detail

@@ -12,11 +12,14 @@
 #include <string>
 #include <thread>
 
+#include "core/session/site_settings.h"
 #include "platform/os/process.h"
+#include "platform/recmgr/engine_choice.h"
 #include "platform/terminal/ncurses_display.h"
 #include "platform/terminal/screen.h"
 #include "platform/terminal/termination.h"
 #include "programs/starter/launcher.h"
+#include "store/record_manager.h"
 
 namespace {
 
@@ -48,10 +51,28 @@ bool show_logo() {
   return !terminal::take_termination_signal(cause);
 }
 
+// On a database server the system files are records there, not files of the directory: one
+// exists when the engine opens it.
+bool on_server_file(const std::string& name) {
+  recmgr::PositionBlock pos{};
+  std::vector<std::uint8_t> key = store::path_key(name);
+  std::uint16_t length = 0;
+  if (store::record_manager_call(recmgr::kOpen, pos, {}, length, key, recmgr::kOpenReadOnly) != 0) return false;
+  store::record_manager_call(recmgr::kClose, pos, {}, length, key, 0).ignore();
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const std::string missing = launcher::missing_installation_file(regular_file); !missing.empty()) {
+  core::use_installation_records();
+  if (recmgr::chosen_engine().kind == recmgr::EngineChoice::Kind::kPostgresql) {
+    if (const std::string missing = launcher::missing_installation_file(on_server_file); !missing.empty()) {
+      std::fprintf(stderr, "starter: the installation's database server does not answer with its %s; see that "
+                   "the server runs and that SITE.CFG's records line names its database\n", missing.c_str());
+      return 1;
+    }
+  } else if (const std::string missing = launcher::missing_installation_file(regular_file); !missing.empty()) {
     std::fprintf(stderr, "starter: this directory is not a Vendalo 3 installation (it has no %s); start a session "
                  "in the installation's directory\n", missing.c_str());
     return 1;

@@ -28,6 +28,8 @@
 #include "tools/mkinstall/help_source.h"
 #include "tools/mkinstall/menu_source.h"
 #include "tools/mkinstall/message_source.h"
+#include "tools/mkinstall/record_moves.h"
+#include "tools/mkinstall/site_records.h"
 #include "tools/mkinstall/volume_save.h"
 
 namespace mkinstall {
@@ -443,14 +445,24 @@ class InDirectory {
   fs::path previous_;
 };
 
+// An installation whose records are on the server has its SITE.CFG, and no record file, on disk.
+// The engine the installation's SITE.CFG names, for the life of the object; SQLite afterwards.
+class OnSiteEngine {
+ public:
+  explicit OnSiteEngine(const fs::path& dir) { recmgr::choose_engine(site_records(dir.string())).ignore(); }
+  ~OnSiteEngine() { recmgr::choose_engine(recmgr::EngineChoice{}).ignore(); }
+  OnSiteEngine(const OnSiteEngine&) = delete;
+  OnSiteEngine& operator=(const OnSiteEngine&) = delete;
+};
+
 bool is_installation(const fs::path& dir) {
-  return fs::exists(dir / "VOLUME.SYS") || fs::exists(dir / "MESSAGES.SYS");
+  return fs::exists(dir / "VOLUME.SYS") || fs::exists(dir / "MESSAGES.SYS") || fs::exists(dir / "SITE.CFG");
 }
 
 // Replaces the files of the existing installation that come wholly from the sources, each by a
 // rename (so a user who has one open keeps the old one whole), adds files it lacks, and keeps the
 // rest. Parameter records of the replaced files are carried into the installation's BTPARMS.SYS.
-Problem update_installation(const fs::path& built, const fs::path& target) {
+Problem update_installation(const fs::path& built, const fs::path& target, bool records_on_disk) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(built)) {
     const std::string name = entry.path().filename().string();
@@ -461,6 +473,7 @@ Problem update_installation(const fs::path& built, const fs::path& target) {
     fs::rename(entry.path(), there, ec);
     if (ec) return "move " + name + " into " + target.string() + ": " + ec.message();
   }
+  if (!records_on_disk) return {};  // the server's BTPARMS.SYS has its records already
   // The replaced and added files need their parameter records in the installation's BTPARMS.SYS;
   // the records of files this build does not know (the logon log) stay as they are.
   std::vector<Record> built_parameters, kept;
@@ -491,7 +504,7 @@ Problem update_installation(const fs::path& built, const fs::path& target) {
   return {};
 }
 
-Problem move_into_place(const fs::path& built, const fs::path& target, const BuildOptions& o) {
+Problem move_into_place(const fs::path& built, const fs::path& target, const BuildOptions& o, bool records_on_disk) {
   std::error_code ec;
   if (!fs::exists(target)) {
     fs::rename(built, target, ec);
@@ -517,7 +530,7 @@ Problem move_into_place(const fs::path& built, const fs::path& target, const Bui
     if (ec) return "move the new installation to " + target.string() + ": " + ec.message();
     return {};
   }
-  std::string bad = update_installation(built, target);
+  std::string bad = update_installation(built, target, records_on_disk);
   fs::remove_all(built, ec);
   return bad;
 }
@@ -534,6 +547,17 @@ Problem build_installation(const BuildOptions& o) {
   if (ec || target.filename().empty()) target = fs::absolute(fs::path(o.target).parent_path());
   fs::path parent = target.parent_path();
   if (!fs::is_directory(parent)) return "the directory " + parent.string() + " for the installation does not exist";
+  // An existing installation keeps its engine; the records line of a new one names the choice.
+  recmgr::EngineChoice engine = o.records.value_or(recmgr::EngineChoice{});
+  if (fs::is_directory(target) && is_installation(target)) {
+    const recmgr::EngineChoice existing = site_records(target.string());
+    if (o.records && !(existing == *o.records))
+      return target.string() + " keeps its record files " + (existing.kind == recmgr::EngineChoice::Kind::kSqlite ? "in its directory" : "on a database server") +
+             "; mkinstall " + o.target + " --copy-records-to moves them; nothing was changed";
+    engine = existing;
+  }
+  const bool on_server = engine.kind == recmgr::EngineChoice::Kind::kPostgresql;
+  if (on_server) s.site = with_records_line(s.site, engine);
   std::string pattern = (parent / (target.filename().string() + ".building-XXXXXX")).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -554,7 +578,11 @@ Problem build_installation(const BuildOptions& o) {
     if (const recmgr::Status closed = store::close_all_files(); !closed.ok() && bad.empty())
       bad = "close the files of the installation (status " + std::to_string(closed.code()) + ")";
   }
-  if (bad.empty()) bad = move_into_place(built, target, o);
+  if (bad.empty() && on_server) {
+    std::string said;
+    bad = place_records_on_server(built.string(), engine, kReplaceableFiles, o.replace_all, said);
+  }
+  if (bad.empty()) bad = move_into_place(built, target, o, !on_server);
   if (!bad.empty()) fs::remove_all(built, ec);
   return bad;
 }
@@ -628,6 +656,8 @@ std::string add_database(const BuildOptions& o, std::string_view text, DatabaseK
 
   InDirectory in(target);
   if (fs::exists(name)) return (target / name).string() + " exists already; nothing was changed";
+  // The database's files go where the installation keeps its records.
+  OnSiteEngine engine(target);
   store::set_user_count(1);
   if (std::int16_t status = store::init_file_table(); status != 0)
     return "open BTPARMS.SYS of " + target.string() + ": status " + std::to_string(status);

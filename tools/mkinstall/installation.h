@@ -11,13 +11,20 @@
 // transfer.cfg and SITE.CFG are a site's own and stay as they are, unless replace_all is asked:
 // then the old installation is kept whole under "DIR.previous-N" and the new one takes its place.
 //
+// On the database server (records), the decision to keep or replace a record file is the
+// server's, not the directory's: see record_moves.h. The files that are not record files are
+// built and put in place as above.
+//
 // Layout of an installation: the program directory holds the system files and BTPARMS.SYS; the
 // demo contact database lies in its subdirectory DEMO (its database, activity and letters
 // directory), the demo company database in FIRMS, each with its own BTPARMS.SYS.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/recmgr/engine_choice.h"
 
 #include "tools/mkinstall/record_files.h"
 #include "tools/mkinstall/source_text.h"
@@ -31,6 +38,9 @@ struct BuildOptions {
   bool with_users = false;   // user records in MENU.SYS and access records in VOLUME.SYS
   bool replace_all = false;  // rebuild everything, keeping the old installation aside
   int contacts = -1;         // sample contacts of the demo database; -1: as many as its source says
+  // The engine of a new installation's record files (SITE.CFG's records line); an existing
+  // installation keeps the engine its SITE.CFG names, and a different one here is refused.
+  std::optional<recmgr::EngineChoice> records;
 };
 
 // Answers an empty text on success, else what went wrong (a source error names file and line).

@@ -5,15 +5,21 @@
 //   mkinstall DIR --database NAME [--company]
 //   mkinstall --dump FILE
 //   mkinstall --check DIR | --repair DIR
+//   mkinstall DIR ... --records sqlite|CONNINFO
+//   mkinstall DIR --copy-records-to sqlite|CONNINFO
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/recmgr/file_check.h"
+#include "platform/recmgr/file_copy.h"
 #include "tools/mkinstall/demo_database.h"
 #include "tools/mkinstall/installation.h"
+#include "tools/mkinstall/record_moves.h"
+#include "tools/mkinstall/site_records.h"
 
 namespace {
 
@@ -35,7 +41,11 @@ int usage() {
       "  --company      with --database: a company database (companies with their contacts)\n"
       "  --dump FILE    print a built file in its source form\n"
       "  --check DIR    check every record file of the installation; changes nothing\n"
-      "  --repair DIR   check, and rebuild every damaged file (nobody may be working in it)\n",
+      "  --repair DIR   check, and rebuild every damaged file (nobody may be working in it)\n"
+      "  --records WHERE  where a new installation's record files go: sqlite (its directory, the\n"
+      "                 default) or the libpq connection string of a PostgreSQL database\n"
+      "  --copy-records-to WHERE  copy every record file of DIR to the other engine, check both\n"
+      "                 sides, then switch SITE.CFG over (nobody may be working in it)\n",
       stderr);
   return 2;
 }
@@ -49,11 +59,20 @@ int main(int argc, char** argv) {
     options.data_directory = VENDALO_DATA_DIRECTORY;
 #endif
     std::string dump, check, database;
+    std::optional<recmgr::EngineChoice> copy_to;
     bool repair = false;
     bool company = false;
     for (int i = 1; i < argc; ++i) {
       std::string_view a = argv[i];
-      if (a == "--network") options.network = true;
+      if ((a == "--records" || a == "--copy-records-to") && i + 1 < argc) {
+        recmgr::EngineChoice choice;
+        if (std::string bad = mkinstall::parse_records_choice(argv[++i], choice); !bad.empty()) {
+          std::fprintf(stderr, "mkinstall: %s: expected %s\n", std::string(a).c_str(), bad.c_str());
+          return 2;
+        }
+        (a == "--records" ? options.records : copy_to) = choice;
+      }
+      else if (a == "--network") options.network = true;
       else if (a == "--users") options.with_users = true;
       else if (a == "--replace-all") options.replace_all = true;
       else if (a == "--data" && i + 1 < argc) options.data_directory = argv[++i];
@@ -77,7 +96,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mkinstall: %s is not a directory\n", check.c_str());
         return 1;
       }
-      const recmgr::InstallationReport report = recmgr::check_installation(check, repair);
+      const recmgr::EngineChoice engine = mkinstall::site_records(check);
+      const recmgr::InstallationReport report =
+          engine.kind == recmgr::EngineChoice::Kind::kSqlite
+              ? recmgr::check_installation(check, repair)
+              : recmgr::check_server_installation(recmgr::RecordPlace{engine, check}, repair);
       // Nothing checked is no good news: a wrong directory must not read as a sound installation.
       if (report.files.empty()) {
         std::fprintf(stderr, "mkinstall: %s holds no record files to check\n", check.c_str());
@@ -99,6 +122,17 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (options.target.empty() || (company && database.empty())) return usage();
+    if (copy_to) {
+      if (options.records || !database.empty()) return usage();
+      std::string said;
+      const std::string error = mkinstall::copy_installation_records(options.target, *copy_to, said);
+      std::fwrite(said.data(), 1, said.size(), stdout);
+      if (!error.empty()) {
+        std::fprintf(stderr, "mkinstall: %s\n", error.c_str());
+        return 1;
+      }
+      return 0;
+    }
     std::string error = database.empty() ? mkinstall::build_installation(options)
                                          : mkinstall::add_database(options, database,
                                                                    company ? mkinstall::DatabaseKind::company
