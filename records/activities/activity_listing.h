@@ -10,10 +10,23 @@
 //
 // Batches go on from the key of the last activity listed, so that what the user does between two
 // batches (opening an activity, completing one) never loses the listing's place.
+//
+// A company's listing is the long form over the activities of all its contacts, found by the
+// activity file's key 1 (the company number). That key keeps a company's activities in the order
+// they were added, so the listing takes their keys first and lists them by date (then contact and
+// sequence), oldest or newest first, as a contact's listing is. Each activity begins with a line
+// naming its contact; the activities of a contact the user may not see are passed over, and its
+// private activities unless the user may change it. An activity removed since its key was taken is
+// passed over too.
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/recmgr/recmgr.h"
 #include "records/activities/activity_lines.h"
@@ -36,9 +49,26 @@ struct ListingOptions {
 // The title of the listing, as row 6 shows it centred.
 std::string listing_title(ListingForm form);
 
+// An activity's contact as a company listing shows it.
+struct ListedContact {
+  bool visible = true;     // the see rule allows it (a contact not on file is shown as missing)
+  bool may_change = true;  // the change rule allows it: its private activities are listed
+  std::string line;        // the line that names it
+  bool on_file = true;
+};
+using ContactOfActivity = std::function<ListedContact(std::string_view contact_number)>;
+
+// Every activity of the company, each with its contact from contact_of.
+struct CompanySource {
+  std::string company_number;
+  ContactOfActivity contact_of;
+};
+
 class ActivityListing {
  public:
   ActivityListing(int activities_file, std::string contact_number, ListingOptions options, CodeNames names,
+                  ListingWorkFile& work);
+  ActivityListing(int activities_file, CompanySource company, ListingOptions options, CodeNames names,
                   ListingWorkFile& work);
 
   // Reads activities until the work file holds at least `lines` lines, or the end line is written.
@@ -50,11 +80,24 @@ class ActivityListing {
 
   // The lines of one activity as this listing writes them (the separator not included).
   std::vector<ListingEntry> entries_of(const Activity& activity) const;
-  bool wanted(const Activity& activity) const;
+  bool wanted(const Activity& activity) const { return wanted(activity, options_.show_private); }
 
  private:
+  bool wanted(const Activity& activity, bool show_private) const;
+  // Writes the activity's lines (a separator first unless it is the first); false when the work
+  // file cannot take them.
+  bool list(const Activity& activity, const std::string& contact_line);
+  recmgr::Status fill_contact_to(std::size_t lines);
+  recmgr::Status fill_company_to(std::size_t lines);
+  const ListedContact& contact_of(const std::string& number);
+
   int file_;
   std::string contact_;
+  std::optional<CompanySource> company_;
+  std::vector<std::string> company_keys_;  // in listing order, once taken
+  std::size_t next_key_ = 0;
+  bool keys_taken_ = false;
+  std::map<std::string, ListedContact> contacts_;
   ListingOptions options_;
   CodeNames names_;
   ListingWorkFile& work_;

@@ -4,8 +4,10 @@
 #include <optional>
 #include <vector>
 
+#include "layouts/company.h"
 #include "layouts/contact.h"
 #include "platform/bytes/text.h"
+#include "records/companies/company_links.h"
 #include "store/check_io.h"
 #include "store/record_file.h"
 
@@ -50,6 +52,16 @@ recmgr::Status read_contact_activities(int file, std::string_view contact_number
     if (!after.empty() && bytes::raw_text(record, a::key) == after) continue;  // the start itself
     if (!visit(unpack_activity(record))) return 0;
   }
+}
+
+recmgr::Status company_activity_keys(int file, std::string_view company_number, std::vector<std::string>& keys) {
+  keys.clear();
+  std::vector<std::uint8_t> record = record_buffer(file);
+  return walk_company_records(file, company_link::kActivityCompanyKey, a::company, company_number, record,
+                              [&](LinkStep&) {
+                                keys.emplace_back(bytes::raw_text(record, a::key));
+                                return std::int16_t{0};
+                              });
 }
 
 recmgr::Status read_activity(int file, std::string_view key, Activity& activity) {

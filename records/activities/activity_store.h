@@ -22,6 +22,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/bytes/record_bytes.h"
 #include "platform/recmgr/recmgr.h"
@@ -39,6 +40,10 @@ inline constexpr recmgr::Status kNoFreeSequence = 5;
 recmgr::Status read_contact_activities(int file, std::string_view contact_number, bool newest_first,
                                        const std::function<bool(const Activity&)>& visit,
                                        std::string_view after = {});
+
+// The keys (key 0) of every activity of the company's contacts, found by the file's key 1 on the
+// company number, in that key's order.
+recmgr::Status company_activity_keys(int file, std::string_view company_number, std::vector<std::string>& keys);
 
 // 0 and the activity, or 4 when no activity has the key.
 recmgr::Status read_activity(int file, std::string_view key, Activity& activity);

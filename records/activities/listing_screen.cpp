@@ -2,6 +2,7 @@
 #include "records/activities/listing_screen.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "layouts/activity.h"
 #include "layouts/contact.h"
@@ -26,6 +27,8 @@ constexpr int kMsgBuilding = 119;
 constexpr int kMsgOrder = 128, kMsgOrder2 = 129, kMsgFilter = 130, kMsgFilter2 = 131;
 constexpr int kMsgConfirmDelete = 487;
 constexpr int kMsgKeys = 488, kMsgKeys2 = 489;
+constexpr int kMsgCompanyKeys = 552, kMsgCompanyKeys2 = 553;
+constexpr int kMsgNotAvailable = 930;
 constexpr int kMsgWorkFile = 9999;
 constexpr k::Key kAltF2 = k::function_key(2, k::Shift::kAlt);
 
@@ -74,6 +77,13 @@ class ListingView {
   ListingChoice run();
 
  private:
+  bool company() const { return ctx_.of == ListingOf::kCompany; }
+  // The keys only one kind of listing has; nullopt when the key leaves the listing open.
+  std::optional<ListingChoice> contact_key(k::Key key);
+  std::optional<ListingChoice> company_key(k::Key key);
+  // The contact of the activity under the cursor, and its record for a print.
+  std::string current_contact();
+  std::vector<std::uint8_t> current_contact_record();
   bool entry(std::size_t index, ListingEntry& e) {
     if (index >= work_.size() && !listing_.complete()) (void)listing_.fill_to(index + kBatchLines);
     return work_.read(index, e);
@@ -121,15 +131,17 @@ void ListingView::move_to(std::size_t line) {
 }
 
 void ListingView::next_activity(bool forward) {
+  // An activity of a company's listing begins with the line of its contact.
+  const LineKind first = company() ? LineKind::kContact : LineKind::kActivity;
   ListingEntry e;
   std::size_t at = cursor_;
   if (forward) {
     while (entry(++at, e))
-      if (e.kind == LineKind::kActivity) return move_to(at);
+      if (e.kind == first) return move_to(at);
   } else {
-    while (at > 0 && entry(at, e) && e.kind != LineKind::kActivity) --at;  // this activity's start
+    while (at > 0 && entry(at, e) && e.kind != first) --at;  // this activity's start
     while (at > 0)
-      if (entry(--at, e) && e.kind == LineKind::kActivity) return move_to(at);
+      if (entry(--at, e) && e.kind == first) return move_to(at);
   }
 }
 
@@ -143,12 +155,28 @@ std::pair<std::size_t, std::size_t> ListingView::activity_run() {
   return {first, last - first + 1};
 }
 
+std::string ListingView::current_contact() {
+  auto [first, count] = activity_run();
+  ListingEntry e;
+  if (count == 0 || !entry(first, e)) return {};
+  return company() ? e.contact : std::string(bytes::raw_text(ctx_.contact, contact_rec::number));
+}
+
 bool ListingView::current_activity(Activity& act) {
   auto [first, count] = activity_run();
   ListingEntry e;
   if (count == 0 || !entry(first, e)) return false;
-  const std::string key = activity_key(bytes::raw_text(ctx_.contact, contact_rec::number), e.date, e.sequence);
+  const std::string key = activity_key(current_contact(), e.date, e.sequence);
   return read_activity(ctx_.activities_file, key, act) == 0;
+}
+
+std::vector<std::uint8_t> ListingView::current_contact_record() {
+  if (!company()) return {ctx_.contact.begin(), ctx_.contact.end()};
+  const std::string number = current_contact();
+  if (ctx_.contact_record) return ctx_.contact_record(number);
+  std::vector<std::uint8_t> blank(contact_rec::kFixedLength, ' ');
+  bytes::set_text(blank, contact_rec::number, number);
+  return blank;
 }
 
 void ListingView::complete() {
@@ -188,39 +216,67 @@ void ListingView::remove() {
   move_to(first);
 }
 
+std::optional<ListingChoice> ListingView::contact_key(k::Key key) {
+  switch (key) {
+    case k::kEnter: case 'S': case 's': {
+      auto [first, count] = activity_run();
+      ListingEntry e;
+      if (count > 0 && entry(first, e)) return ListingChoice{ListingChoice::Kind::kOpen, e.date, e.sequence, key, {}};
+      break;
+    }
+    case 'A': case 'a': case k::kF5: return ListingChoice{ListingChoice::Kind::kAdd, {}, 0, key, {}};
+    case 'C': case 'c': case kAltF2: complete(); break;
+    case 'D': case 'd': case k::kF2: remove(); break;
+    case k::kF1: (void)screen::show_help("FK-327"); break;
+    default: break;
+  }
+  return std::nullopt;
+}
+
+std::optional<ListingChoice> ListingView::company_key(k::Key key) {
+  switch (key) {
+    case k::kEnter: move_to(cursor_ + 1); break;
+    case 'C': case 'c': {
+      // There is nothing to go to for an activity whose contact is not on file.
+      std::string contact = current_contact();
+      if (!contact.empty() && (!ctx_.company.contact_of || ctx_.company.contact_of(contact).on_file))
+        return ListingChoice{ListingChoice::Kind::kContact, {}, 0, key, std::move(contact)};
+      break;
+    }
+    case 'F': case 'f': return ListingChoice{ListingChoice::Kind::kRerun, {}, 0, key, {}};
+    case k::kF1: (void)screen::show_help("FK-328"); break;
+    default: break;
+  }
+  return std::nullopt;
+}
+
 ListingChoice ListingView::run() {
   for (;;) {
     draw();
-    show_two(kMsgKeys, kMsgKeys2);
+    if (company())
+      show_two(kMsgCompanyKeys, kMsgCompanyKeys2);
+    else
+      show_two(kMsgKeys, kMsgKeys2);
     const k::Key key = screen::wait_key(kListingFirstRow + static_cast<int>(cursor_ - top_), 1);
     switch (key) {
-      case k::kUp: if (cursor_ > 0) move_to(cursor_ - 1); break;
-      case k::kDown: move_to(cursor_ + 1); break;
-      case k::kPgUp: move_to(cursor_ >= kListingRows ? cursor_ - kListingRows : 0); top_ = cursor_; break;
-      case k::kPgDn: move_to(cursor_ + kListingRows); break;
-      case k::kHome: move_to(0); break;
-      case k::kEnd: move_to(static_cast<std::size_t>(-1)); break;
-      case k::kTab: case 'N': case 'n': next_activity(true); break;
-      case k::kShiftTab: next_activity(false); break;
-      case k::kEnter: case 'S': case 's': {
-        auto [first, count] = activity_run();
-        ListingEntry e;
-        if (count > 0 && entry(first, e)) return {ListingChoice::Kind::kOpen, e.date, e.sequence, key};
-        break;
-      }
-      case 'A': case 'a': case k::kF5: return {ListingChoice::Kind::kAdd, {}, 0, key};
-      case 'C': case 'c': case kAltF2: complete(); break;
-      case 'D': case 'd': case k::kF2: remove(); break;
+      case k::kUp: if (cursor_ > 0) move_to(cursor_ - 1); continue;
+      case k::kDown: move_to(cursor_ + 1); continue;
+      case k::kPgUp: move_to(cursor_ >= kListingRows ? cursor_ - kListingRows : 0); top_ = cursor_; continue;
+      case k::kPgDn: move_to(cursor_ + kListingRows); continue;
+      case k::kHome: move_to(0); continue;
+      case k::kEnd: move_to(static_cast<std::size_t>(-1)); continue;
+      case k::kTab: case 'N': case 'n': next_activity(true); continue;
+      case k::kShiftTab: next_activity(false); continue;
       case 'P': case 'p': {
         Activity act;
-        if (current_activity(act)) (void)choose_and_print_activity(ctx_.contact, act, ctx_.names);
-        break;
+        if (current_activity(act)) (void)choose_and_print_activity(current_contact_record(), act, ctx_.names);
+        continue;
       }
-      case k::kF1: (void)screen::show_help("FK-327"); break;
-      case k::kEsc: case k::kF3: case k::kF4: case k::kF10: return {ListingChoice::Kind::kClosed, {}, 0, key};
-      case k::kAltV: case k::kF8: (void)screen::message_box(930); break;
+      case k::kEsc: case k::kF3: case k::kF4: case k::kF10: return {ListingChoice::Kind::kClosed, {}, 0, key, {}};
+      case k::kAltV: case k::kF8: (void)screen::message_box(kMsgNotAvailable); continue;
       default: break;
     }
+    if (std::optional<ListingChoice> choice = company() ? company_key(key) : contact_key(key)) return *choice;
   }
 }
 
@@ -229,26 +285,37 @@ ListingChoice ListingView::run() {
 ListingChoice run_listing(const ListingContext& ctx, ListingForm form, bool prompts) {
   ListingOptions options;
   options.form = form;
+  return run_listing(ctx, options, prompts);
+}
+
+ListingChoice run_listing(const ListingContext& ctx, ListingOptions& given, bool prompts) {
+  ListingOptions options = given;
   options.show_private = ctx.may_change;
-  if (prompts && !ask_options(options)) return {ListingChoice::Kind::kCancelled, {}, 0, k::kEsc};
+  if (prompts && !ask_options(options)) return {ListingChoice::Kind::kCancelled, {}, 0, k::kEsc, {}};
+  given = options;
   clear_message_rows();
   screen::Context& ui = screen::ui();
   screen::show_message_at(22, 2, ui.colours.on_fill(ui.colours.message), kMsgBuilding);
-  draw_title(form);
-  ListingWorkFile work;
+  draw_title(options.form);
+  ListingWorkFile work(ctx.of);
   if (!work.create()) {
     (void)screen::message_box(kMsgWorkFile, {screen::MessageArg(2), screen::MessageArg(kWorkFileBase)});
-    return {ListingChoice::Kind::kNothing, {}, 0, k::kEsc};
+    return {ListingChoice::Kind::kNothing, {}, 0, k::kEsc, {}};
   }
-  ActivityListing listing(ctx.activities_file, std::string(bytes::raw_text(ctx.contact, contact_rec::number)), options,
-                          ctx.names, work);
-  if (listing.fill_to(kListingRows + kBatchLines) != 0) return {ListingChoice::Kind::kNothing, {}, 0, k::kEsc};
-  if (listing.activities_listed() == 0) {
+  std::optional<ActivityListing> listing;
+  if (ctx.of == ListingOf::kCompany)
+    listing.emplace(ctx.activities_file, ctx.company, options, ctx.names, work);
+  else
+    listing.emplace(ctx.activities_file, std::string(bytes::raw_text(ctx.contact, contact_rec::number)), options,
+                    ctx.names, work);
+  if (listing->fill_to(kListingRows + kBatchLines) != 0) return {ListingChoice::Kind::kNothing, {}, 0, k::kEsc, {}};
+  if (listing->activities_listed() == 0) {
     clear_message_rows();
-    if (prompts) (void)screen::message_box(kMsgNothingToList);
-    return {ListingChoice::Kind::kNothing, {}, 0, k::kEsc};
+    // At the activity screen's entry the empty screen says it; a company has nothing else to show.
+    if (prompts || ctx.of == ListingOf::kCompany) (void)screen::message_box(kMsgNothingToList);
+    return {ListingChoice::Kind::kNothing, {}, 0, k::kEsc, {}};
   }
-  ListingView view(ctx, work, listing);
+  ListingView view(ctx, work, *listing);
   ListingChoice choice = view.run();
   clear_message_rows();
   return choice;

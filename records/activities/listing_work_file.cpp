@@ -1,7 +1,6 @@
 // The work file of an activity listing; see listing_work_file.h.
 #include "records/activities/listing_work_file.h"
 
-#include <array>
 #include <vector>
 
 #include "platform/bytes/record_bytes.h"
@@ -10,32 +9,33 @@ namespace records::activities {
 
 namespace {
 
-using EntryBytes = std::array<std::uint8_t, kEntrySize>;
-
 constexpr bytes::Field kDate{0, 8};
 constexpr std::size_t kSequenceAt = 8;
 constexpr std::size_t kKindAt = 9;
-constexpr bytes::Field kText{10, 82};
+constexpr std::size_t kTextWidth = 82;
+constexpr bytes::Field kContact{10, 10};  // company listing
 
-EntryBytes encode(const ListingEntry& e) {
-  EntryBytes b{};
+}  // namespace
+
+std::vector<std::uint8_t> ListingWorkFile::encode(const ListingEntry& e) const {
+  std::vector<std::uint8_t> b(entry_size(), 0);
   bytes::set_text(b, kDate, e.date);
   b[kSequenceAt] = e.sequence;
   b[kKindAt] = static_cast<std::uint8_t>(e.kind);
-  bytes::set_text(b, kText, e.text);
+  if (of_ == ListingOf::kCompany) bytes::set_text(b, kContact, e.contact);
+  bytes::set_text(b, {entry_size() - kTextWidth, kTextWidth}, e.text);
   return b;
 }
 
-ListingEntry decode(const EntryBytes& b) {
+ListingEntry ListingWorkFile::decode(const std::vector<std::uint8_t>& b) const {
   ListingEntry e;
   e.date = std::string(bytes::raw_text(b, kDate));
   e.sequence = b[kSequenceAt];
   e.kind = static_cast<LineKind>(b[kKindAt]);
-  e.text = std::string(bytes::text(b, kText));
+  if (of_ == ListingOf::kCompany) e.contact = std::string(bytes::raw_text(b, kContact));
+  e.text = std::string(bytes::text(b, {entry_size() - kTextWidth, kTextWidth}));
   return e;
 }
-
-}  // namespace
 
 bool ListingWorkFile::create() {
   count_ = 0;
@@ -43,43 +43,43 @@ bool ListingWorkFile::create() {
 }
 
 bool ListingWorkFile::append(const ListingEntry& entry) {
-  if (!file_.write_at(count_ * kEntrySize, encode(entry))) return false;
+  if (!file_.write_at(count_ * entry_size(), encode(entry))) return false;
   ++count_;
   return true;
 }
 
 bool ListingWorkFile::append(const std::vector<ListingEntry>& entries) {
   std::vector<std::uint8_t> bytes_out;
-  bytes_out.reserve(entries.size() * kEntrySize);
+  bytes_out.reserve(entries.size() * entry_size());
   for (const auto& entry : entries) {
-    const EntryBytes b = encode(entry);
+    const std::vector<std::uint8_t> b = encode(entry);
     bytes_out.insert(bytes_out.end(), b.begin(), b.end());
   }
-  if (!file_.write_at(count_ * kEntrySize, bytes_out)) return false;
+  if (!file_.write_at(count_ * entry_size(), bytes_out)) return false;
   count_ += entries.size();
   return true;
 }
 
 bool ListingWorkFile::read(std::size_t index, ListingEntry& entry) const {
   if (index >= count_) return false;
-  EntryBytes b{};
-  if (!file_.read_at(index * kEntrySize, b)) return false;
+  std::vector<std::uint8_t> b(entry_size());
+  if (!file_.read_at(index * entry_size(), b)) return false;
   entry = decode(b);
   return true;
 }
 
 bool ListingWorkFile::replace(std::size_t index, const ListingEntry& entry) {
-  return index < count_ && file_.write_at(index * kEntrySize, encode(entry));
+  return index < count_ && file_.write_at(index * entry_size(), encode(entry));
 }
 
 bool ListingWorkFile::erase(std::size_t first, std::size_t count) {
   if (first > count_ || count > count_ - first) return false;
   const std::size_t tail = count_ - first - count;
-  std::vector<std::uint8_t> moved(tail * kEntrySize);
-  if (tail > 0 && !file_.read_at((first + count) * kEntrySize, moved)) return false;
-  if (tail > 0 && !file_.write_at(first * kEntrySize, moved)) return false;
+  std::vector<std::uint8_t> moved(tail * entry_size());
+  if (tail > 0 && !file_.read_at((first + count) * entry_size(), moved)) return false;
+  if (tail > 0 && !file_.write_at(first * entry_size(), moved)) return false;
   count_ -= count;
-  return file_.truncate(count_ * kEntrySize);
+  return file_.truncate(count_ * entry_size());
 }
 
 }  // namespace records::activities

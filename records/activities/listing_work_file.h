@@ -7,13 +7,17 @@
 // listing closes, whichever way it closes, and when the program ends with it open (see
 // platform/os/scratch_file.h).
 //
-// An entry is 92 bytes:
+// An entry of a contact's listing is 92 bytes; a company's listing, whose lines belong to the
+// activities of several contacts, adds the contact's record number, 102 bytes:
 //   OFFSET  SIZE  DESCRIPTION
 //        0     8  activity date of the line's activity
 //        8     1  its sequence byte
 //        9     1  line kind: "0" activity, "1" follow-up, "2" completion, "3" comment, "4" separator,
-//                 "5" end of the listing
+//                 "5" end of the listing, "6" the contact of the activity (company listing)
 //       10    82  the line as shown (78 used), blank-padded
+// Company listing:
+//       10    10  record number of the activity's contact
+//       20    82  the line as shown
 #pragma once
 
 #include <cstdint>
@@ -26,7 +30,11 @@
 namespace records::activities {
 
 inline constexpr std::size_t kEntrySize = 92;
+inline constexpr std::size_t kCompanyEntrySize = 102;
 inline constexpr const char* kWorkFileBase = "KWPM";
+
+// Whose activities a listing shows: one contact's, or every contact's of a company.
+enum class ListingOf { kContact, kCompany };
 
 enum class LineKind : char {
   kActivity = '0',
@@ -35,6 +43,7 @@ enum class LineKind : char {
   kComment = '3',
   kSeparator = '4',
   kEnd = '5',
+  kContact = '6',
 };
 
 struct ListingEntry {
@@ -42,10 +51,14 @@ struct ListingEntry {
   std::uint8_t sequence = 0;
   LineKind kind = LineKind::kActivity;
   std::string text;        // at most 82 shown
+  std::string contact;     // 10: the activity's contact, kept in a company listing's entries only
 };
 
 class ListingWorkFile {
  public:
+  explicit ListingWorkFile(ListingOf of = ListingOf::kContact) : of_(of) {}
+  std::size_t entry_size() const { return of_ == ListingOf::kCompany ? kCompanyEntrySize : kEntrySize; }
+
   // False when the file cannot be made (the listing shows "Unable to open work file").
   bool create();
   bool is_open() const { return file_.is_open(); }
@@ -66,6 +79,10 @@ class ListingWorkFile {
   }
 
  private:
+  std::vector<std::uint8_t> encode(const ListingEntry& entry) const;
+  ListingEntry decode(const std::vector<std::uint8_t>& bytes) const;
+
+  ListingOf of_;
   os::ScratchFile file_;
   std::size_t count_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/terminal/headless_display.h"
 #include "platform/terminal/termination.h"
@@ -111,6 +112,33 @@ TEST_F(WorkFileTest, EntriesAppendReplaceAndErase) {
   EXPECT_FALSE(file.read(3, e));
   EXPECT_FALSE(file.erase(2, 2));
   EXPECT_EQ(fs::file_size(file.path()), 3 * kEntrySize);
+}
+
+// A company listing's entries keep each line's contact: 102 bytes, the contact's number after the
+// line kind, and a full 82-character line still whole.
+TEST_F(WorkFileTest, CompanyEntriesKeepTheirContact) {
+  struct Case {
+    ListingOf of;
+    std::size_t size;
+    std::string contact_back;
+  };
+  for (const Case& c : {Case{ListingOf::kContact, kEntrySize, ""}, Case{ListingOf::kCompany, kCompanyEntrySize, "        17"}}) {
+    ListingWorkFile file(c.of);
+    ASSERT_TRUE(file.create());
+    ASSERT_TRUE(file.append({"20261224", 3, LineKind::kContact, std::string(82, 'x'), "        17"}));
+    ASSERT_TRUE(file.append(std::vector<ListingEntry>{{"20261201", 0, LineKind::kActivity, "second", "         9"}}));
+    ListingEntry e;
+    ASSERT_TRUE(file.read(0, e));
+    EXPECT_EQ(e.text, std::string(82, 'x'));
+    EXPECT_EQ(e.kind, LineKind::kContact);
+    EXPECT_EQ(e.sequence, 3);
+    EXPECT_EQ(e.contact, c.contact_back);
+    ASSERT_TRUE(file.erase(0, 1));
+    ASSERT_TRUE(file.read(0, e));
+    EXPECT_EQ(e.text, "second");
+    EXPECT_EQ(e.contact, c.of == ListingOf::kCompany ? "         9" : "");
+    EXPECT_EQ(fs::file_size(file.path()), c.size);
+  }
 }
 
 TEST_F(WorkFileTest, GoneWhenTheProgramExitsWithTheListingOpen) {
