@@ -11,6 +11,7 @@
 #include "records/companies/company_delete.h"
 #include "records/companies/company_screen.h"
 #include "records/contacts/contact_save.h"
+#include "records/contacts/contact_screen.h"
 #include "tests/records/companies/company_fixture.h"
 #include "tests/screen/output/screen_test_kit.h"
 #include "tools/mkinstall/field_records.h"
@@ -440,6 +441,58 @@ TEST_F(CompanyScreenTest, ARecordShorterThanItsFixedPartIsShownAndSavedWhole) {
     EXPECT_EQ(bytes::text(stored, k::city), length > 152 ? "Leek" : "");
     EXPECT_EQ(bytes::raw_text(stored, k::country), length > 213 ? "US" : "  ");
   }
+}
+
+TEST_F(CompanyScreenTest, FindingRunsTheFinderOnTheCompanyFileAndShowsOrStartsWhatItAnswers) {
+  struct Case {
+    records::FindResult answer;
+    std::string_view shows;
+    bool shown;  // a company is on the screen: Esc clears it first
+  };
+  const Case cases[] = {
+      {{records::FindResult::Kind::show, kC2}, "Company:    Borel Works", true},
+      {{records::FindResult::Kind::new_contact, {}}, "Company No:        201", true},  // F3 in the list
+      {{records::FindResult::Kind::nothing, {}}, "Company No: __________", false},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.shows);
+    records::FindContext seen;
+    records::set_contact_finder([&](const records::FindContext& context, records::FindRequest) {
+      seen = context;
+      return t.answer;
+    });
+    keys({terminal::kF7});
+    std::string shown;
+    snap(shown, 4, 5);
+    if (t.shown) keys({terminal::kEsc});
+    keys({terminal::kEsc});
+    run();
+    records::set_contact_finder(nullptr);
+    EXPECT_NE(shown.find(t.shows), std::string::npos) << shown;
+    EXPECT_TRUE(seen.company_file);
+    EXPECT_NE(seen.dictionary_file.find("DCB.SYS"), std::string::npos) << seen.dictionary_file;
+  }
+}
+
+TEST_F(CompanyScreenTest, BrowsingWithoutACriterionWalksTheCompanyNumbersToTheEnd) {
+  records::set_contact_finder([](const records::FindContext&, records::FindRequest request) {
+    const bool browse =
+        request == records::FindRequest::browse_forward || request == records::FindRequest::browse_backward;
+    return records::FindResult{browse ? records::FindResult::Kind::no_criterion : records::FindResult::Kind::nothing,
+                               {}};
+  });
+  type("C1\r");
+  keys({terminal::kPgDn});
+  std::string next;
+  snap(next, 4, 5);
+  keys({terminal::kPgDn});
+  std::string end;
+  message(end);
+  keys({terminal::kEnter, terminal::kEsc});
+  run();
+  records::set_contact_finder(nullptr);
+  EXPECT_NE(next.find("Company:    Borel Works"), std::string::npos) << next;
+  EXPECT_NE(end.find("There are no more records"), std::string::npos) << end;
 }
 
 }  // namespace
