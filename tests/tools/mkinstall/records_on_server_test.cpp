@@ -202,6 +202,45 @@ TEST_F(RecordsOnServer, ARecordTheServerStoresOtherwiseFailsTheCheckAndSiteCfgSt
   EXPECT_EQ(read_text(inst / "SITE.CFG"), site);
 }
 
+TEST_F(RecordsOnServer, AFileSomebodyHasOpenStopsTheCopyBeforeAnythingIsWritten) {
+  TempDir dir;
+  const fs::path inst = dir.path() / "office";
+  mkinstall::BuildOptions o = mkinstall::testing::demo_options(inst);
+  o.records = server_;
+  ASSERT_EQ(mkinstall::build_installation(o), "");
+  for (const EngineChoice& from : {server_, EngineChoice{}}) {
+    SCOPED_TRACE(from == server_ ? "from the server" : "from SQLite");
+    const std::string site = read_text(inst / "SITE.CFG");
+    std::vector<std::string> there;
+    ASSERT_EQ(recmgr::list_record_files({from == server_ ? EngineChoice{} : server_, inst.string()}, there), "");
+    {
+      // A user at work: the engine's handle on one file, in this process.
+      mkinstall::testing::InDir in(inst);
+      ASSERT_EQ(recmgr::choose_engine(from), 0);
+      recmgr::PositionBlock pos{};
+      std::vector<std::uint8_t> key = store::path_key("DEMO/P4.DAT");
+      std::uint16_t len = 0;
+      ASSERT_EQ(recmgr::call(recmgr::kOpen, pos, {}, len, key, recmgr::kOpenNormal), 0);
+      std::string said;
+      const std::string error =
+          mkinstall::copy_installation_records(inst.string(), from == server_ ? EngineChoice{} : server_, said);
+      EXPECT_NE(error.find("DEMO/P4.DAT") , std::string::npos) << error;
+      EXPECT_NE(error.find("is in use: everybody must leave the installation first; nothing was copied"),
+                std::string::npos)
+          << error;
+      ASSERT_EQ(recmgr::call(recmgr::kClose, pos, {}, len, key, 0), 0);
+      ASSERT_EQ(recmgr::choose_engine(EngineChoice{}), 0);
+    }
+    EXPECT_EQ(read_text(inst / "SITE.CFG"), site);
+    std::vector<std::string> after;
+    ASSERT_EQ(recmgr::list_record_files({from == server_ ? EngineChoice{} : server_, inst.string()}, after), "");
+    EXPECT_EQ(after, there);
+    // Once the user has left, the copy goes through (and the next round copies back).
+    std::string said;
+    ASSERT_EQ(mkinstall::copy_installation_records(inst.string(), from == server_ ? EngineChoice{} : server_, said), "");
+  }
+}
+
 TEST_F(RecordsOnServer, AFileTheServerNamesOutsideTheInstallationStopsTheCopyBack) {
   TempDir dir;
   const fs::path inst = dir.path() / "office";
