@@ -23,7 +23,9 @@
 // every record's length, every record against its entry in every key and every entry against its
 // record, unique values held once, and the highest position and duplicate place against what is
 // stored. The server keeps no checksums of records and no stored counts, so those two checks
-// have nothing to read there.
+// have nothing to read there. The repair there needs the file to itself, renames the file as it
+// was to "NAME.before-repair-N" on the server, writes a new one from every sound record at its
+// position, and writes what it cannot keep to "NAME.set-aside-N" in the installation directory.
 #pragma once
 
 #include <cstdint>
@@ -78,8 +80,8 @@ CopyReport copy_record_files(const RecordPlace& from, const RecordPlace& to, con
 // the same; a side that cannot be read is a difference.
 std::string compare_record_file(const RecordPlace& a, const RecordPlace& b, const std::string& name);
 
-// check_installation (file_check.h) for an installation on the server. A repair there is not
-// made: a damaged file is reported with the way to repair it.
+// check_installation (file_check.h) for an installation on the server; repair: rebuilds the
+// damaged files there.
 InstallationReport check_server_installation(const RecordPlace& place, bool repair);
 
 }  // namespace recmgr

@@ -311,6 +311,19 @@ TEST_F(RecordsOnServer, BuildingAgainOnTheServerKeepsItsDataAndRenewsOnlyTheFile
   // Only that file: every other one reads as sound.
   EXPECT_EQ(text.find(", damaged"), text.rfind(", damaged")) << text;
   EXPECT_NE(text.find("\nMENU.SYS: "), std::string::npos) << text;
+
+  // The repair keeps the file as it was on the server, sets the record aside and leaves a file
+  // that checks.
+  const recmgr::InstallationReport repaired = recmgr::check_server_installation({server_, inst.string()}, true);
+  EXPECT_TRUE(repaired.ok()) << recmgr::describe(repaired);
+  EXPECT_NE(recmgr::describe(repaired).find("  repaired: 200 records kept; the file as it was is "
+                                            "DEMO/P1.DAT.before-repair-1 on the server\n"),
+            std::string::npos)
+      << recmgr::describe(repaired);
+  EXPECT_TRUE(recmgr::check_server_installation({server_, inst.string()}, false).ok());
+  const auto kept = installation_contents(second, {"DEMO/P1.DAT", "DEMO/P1.DAT.before-repair-1"});
+  EXPECT_EQ(kept.at("DEMO/P1.DAT").records.size(), 200u);
+  EXPECT_EQ(kept.at("DEMO/P1.DAT").records.at(3), kept.at("DEMO/P1.DAT.before-repair-1").records.at(3));
 }
 
 TEST_F(RecordsOnServer, ADatabaseAddedToAnInstallationOnTheServerIsMadeThere) {
