@@ -357,10 +357,11 @@ std::string describe_place(const RecordPlace& place, const std::string& name) {
   return name.empty() ? "in " + place.directory + " " : (fs::path(place.directory) / name).string();
 }
 
-std::string list_record_files(const RecordPlace& place, std::vector<std::string>& names) {
+std::string list_record_files(const RecordPlace& place, std::vector<std::string>& names,
+                              std::vector<std::string>* not_ours) {
   Side side(place);
   if (std::int16_t st = side.connect(false); st != kOk) return connection_failure(side, st);
-  if (std::int16_t st = side.list(names, nullptr); st != kOk) return "cannot list the record files (" + status_text(st) + ")";
+  if (std::int16_t st = side.list(names, not_ours); st != kOk) return "cannot list the record files (" + status_text(st) + ")";
   return {};
 }
 

@@ -48,8 +48,10 @@ std::string describe_place(const RecordPlace& place, const std::string& name);
 
 // The names of every record file of the place, sorted: below the directory every SQLite file
 // (without what a repair, a copy or a Create keeps beside one), or every file of the server's
-// database. Answers an empty text or what went wrong.
-std::string list_record_files(const RecordPlace& place, std::vector<std::string>& names);
+// database. not_ours, when given, receives the SQLite files below the directory that are not
+// record files of this system (left out of names). Answers an empty text or what went wrong.
+std::string list_record_files(const RecordPlace& place, std::vector<std::string>& names,
+                              std::vector<std::string>* not_ours = nullptr);
 
 // Whether the place holds a record file of that name. Answers an empty text or what went wrong.
 std::string record_file_exists(const RecordPlace& place, const std::string& name, bool& exists);
@@ -63,7 +65,6 @@ struct CopiedFile {
 
 struct CopyReport {
   std::vector<CopiedFile> files;
-  std::vector<std::string> left_out;  // SQLite files below the directory that are not record files
   std::string error;                  // why the copy stopped, or what differs; empty: done
   bool ok() const { return error.empty(); }
 };

@@ -2,6 +2,7 @@
 // other and back with --copy-records-to, and checked there. Each test has a database of its own on
 // the private test server, and fails when the server cannot be reached.
 #include <libpq-fe.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -141,9 +142,15 @@ TEST_F(RecordsOnServer, ACopyToTheServerAndBackKeepsEveryRecordAtItsPositionAndT
     ASSERT_EQ(recmgr::call(recmgr::kDelete, pos, buffer, len, kb, 0), 0);
     ASSERT_EQ(recmgr::call(recmgr::kClose, pos, {}, len, kb, 0), 0);
   }
+  // A database of another program in the directory is no record file of the installation.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((inst / "NOTES.DB").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE notes(text)", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
   std::vector<std::string> names;
   ASSERT_EQ(recmgr::list_record_files({EngineChoice{}, inst.string()}, names), "");
   ASSERT_GE(names.size(), 15u);
+  EXPECT_EQ(std::find(names.begin(), names.end(), "NOTES.DB"), names.end());
   const auto before = installation_contents(inst, names);
   ASSERT_GT(before.at("DEMO/P1.DAT").orders.size(), 1u);  // a duplicates key, whose order counts too
   std::uint32_t highest = 0;
@@ -151,6 +158,7 @@ TEST_F(RecordsOnServer, ACopyToTheServerAndBackKeepsEveryRecordAtItsPositionAndT
 
   std::string said;
   ASSERT_EQ(mkinstall::copy_installation_records(inst.string(), server_, said), "") << said;
+  EXPECT_NE(said.find("NOTES.DB: not a record file of this system; left where it is\n"), std::string::npos) << said;
   EXPECT_EQ(mkinstall::site_records(inst.string()), server_);
   EXPECT_EQ(installation_contents(inst, names), before);
 
