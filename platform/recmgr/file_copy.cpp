@@ -76,12 +76,18 @@ class Side {
 
   bool on_server() const { return place_.engine.kind == EngineChoice::Kind::kPostgresql; }
   std::string where(const std::string& name) const { return describe_place(place_, name); }
+  std::string disk(const std::string& name) const { return (fs::path(place_.directory) / name).string(); }
+  detail::PgSession& session() { return session_; }
 
   std::int16_t connect(bool make_tables) { return on_server() ? detail::pg_connect(session_, make_tables) : std::int16_t{kOk}; }
 
   std::int16_t list(std::vector<std::string>& names, std::vector<std::string>* not_ours) {
     names.clear();
-    if (on_server()) return detail::pg_list_files(session_, names);
+    if (on_server()) {
+      const std::int16_t st = detail::pg_list_files(session_, names);
+      std::erase_if(names, [](const std::string& n) { return companion(fs::path(n).filename().string()); });
+      return st;
+    }
     std::error_code ec;
     const fs::path root(place_.directory);
     for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
@@ -196,7 +202,6 @@ class Side {
   }
 
  private:
-  std::string disk(const std::string& name) const { return (fs::path(place_.directory) / name).string(); }
 
   RecordPlace place_;
   detail::PgSession session_;
@@ -274,6 +279,77 @@ std::string connection_failure(const Side& side, std::int16_t st) {
          (st == kAccessDenied ? ": access denied, or a password in the connection string" : "") + ")";
 }
 
+// Rebuilds a damaged file on the server from its sound records, at their positions: the file as
+// it was is kept there whole as "NAME.before-repair-N", and what cannot be kept is written to
+// "NAME.set-aside-N" in the installation directory, as the repair on SQLite does. Nobody may have
+// the file open.
+void repair_on_server(Side& side, const std::string& name, FileReport& report) {
+  if (std::int16_t st = side.lock(name, true); st != kOk) {
+    report.error = st == kFileInUse ? "in use: close every program that has it open, then repair again"
+                                    : "cannot be opened (" + status_text(st) + ")";
+    return;
+  }
+  detail::FileScan scan;
+  detail::Verdict verdict;
+  if (std::int16_t st = side.scan_file(name, scan); st != kOk || !scan.readable) {
+    report.error = "the file cannot be read far enough to be rebuilt; it is as it was";
+    return;
+  }
+  detail::judge(scan, verdict);
+  int n = 1;
+  for (;; ++n) {
+    bool on_server = false;
+    if (side.exists(name + ".before-repair-" + std::to_string(n), on_server) != kOk) break;
+    if (!on_server && !fs::exists(side.disk(name + ".set-aside-" + std::to_string(n)))) break;
+  }
+  std::vector<detail::KeptRow> kept;
+  std::string aside;
+  std::int64_t sequence = highest_position(scan);
+  for (const auto& [pos, state] : verdict.rows) {
+    const std::vector<std::uint8_t>& data = scan.rows.at(pos).data;
+    std::string why;
+    switch (state) {
+      case detail::RowState::kSound: kept.push_back({pos, &data}); continue;
+      case detail::RowState::kBadLength: why = "the record is not of the file's record length"; break;
+      case detail::RowState::kBadChecksum: why = "the record does not match its checksum"; break;
+      case detail::RowState::kKeyTaken: why = "its unique " + verdict.taken.at(pos); break;
+    }
+    aside += "position " + std::to_string(pos) + ": " + why + "; " + std::to_string(data.size()) +
+             " bytes: " + detail::hex(data.data(), data.size()) + "\n";
+    ++report.set_aside;
+  }
+  for (const auto& [rowid, data] : scan.outside) {
+    aside += "row " + std::to_string(rowid) + ": the record is at no position of the file; " +
+             std::to_string(data.size()) + " bytes: " + detail::hex(data.data(), data.size()) + "\n";
+    ++report.set_aside;
+  }
+  report.backup = name + ".before-repair-" + std::to_string(n) + " on the server";
+  if (report.set_aside > 0) {
+    report.side_file = side.disk(name + ".set-aside-" + std::to_string(n));
+    std::error_code ec;
+    fs::create_directories(fs::path(report.side_file).parent_path(), ec);
+    const std::string text = "Records set aside by the repair of " + name + " on the server on " +
+                             detail::repair_time() + "; the file as it was is " + report.backup + ".\n" + aside;
+    if (!detail::write_side_file(report.side_file, text)) {
+      report.error = "the side file for the records set aside could not be written; nothing was changed";
+      return;
+    }
+  }
+  const std::string backup = name + ".before-repair-" + std::to_string(n);
+  if (detail::pg_rename_file(side.session(), name, backup) != kOk) {
+    report.error = "the file as it was could not be kept aside on the server; nothing was changed";
+    return;
+  }
+  if (detail::pg_write_file(side.session(), name, scan, verdict, kept, sequence) != kOk) {
+    const bool back = detail::pg_rename_file(side.session(), backup, name) == kOk;
+    report.error = back ? "the new file could not be written on the server; the file is as it was"
+                        : "the new file could not be written on the server; the file as it was is " + backup;
+    return;
+  }
+  report.repaired = true;
+  report.kept = kept.size();
+}
+
 }  // namespace
 
 std::string describe_place(const RecordPlace& place, const std::string& name) {
@@ -281,10 +357,11 @@ std::string describe_place(const RecordPlace& place, const std::string& name) {
   return name.empty() ? "in " + place.directory + " " : (fs::path(place.directory) / name).string();
 }
 
-std::string list_record_files(const RecordPlace& place, std::vector<std::string>& names) {
+std::string list_record_files(const RecordPlace& place, std::vector<std::string>& names,
+                              std::vector<std::string>* not_ours) {
   Side side(place);
   if (std::int16_t st = side.connect(false); st != kOk) return connection_failure(side, st);
-  if (std::int16_t st = side.list(names, nullptr); st != kOk) return "cannot list the record files (" + status_text(st) + ")";
+  if (std::int16_t st = side.list(names, not_ours); st != kOk) return "cannot list the record files (" + status_text(st) + ")";
   return {};
 }
 
@@ -429,10 +506,7 @@ InstallationReport check_server_installation(const RecordPlace& place, bool repa
       if (top_seq > scan.last_seq) {
         report.findings.push_back(Finding{"the highest place among duplicates stored is below an entry's", 1, {}});
       }
-      if (repair && !report.findings.empty()) {
-        report.error = "not repaired on the server: copy the installation's records to SQLite "
-                       "(mkinstall DIR --copy-records-to sqlite), repair there, and copy them back";
-      }
+      if (repair && !report.findings.empty()) repair_on_server(side, name, report);
     }
     out.files.push_back(std::move(report));
   }

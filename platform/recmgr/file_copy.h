@@ -23,7 +23,9 @@
 // every record's length, every record against its entry in every key and every entry against its
 // record, unique values held once, and the highest position and duplicate place against what is
 // stored. The server keeps no checksums of records and no stored counts, so those two checks
-// have nothing to read there.
+// have nothing to read there. The repair there needs the file to itself, renames the file as it
+// was to "NAME.before-repair-N" on the server, writes a new one from every sound record at its
+// position, and writes what it cannot keep to "NAME.set-aside-N" in the installation directory.
 #pragma once
 
 #include <cstdint>
@@ -46,8 +48,10 @@ std::string describe_place(const RecordPlace& place, const std::string& name);
 
 // The names of every record file of the place, sorted: below the directory every SQLite file
 // (without what a repair, a copy or a Create keeps beside one), or every file of the server's
-// database. Answers an empty text or what went wrong.
-std::string list_record_files(const RecordPlace& place, std::vector<std::string>& names);
+// database. not_ours, when given, receives the SQLite files below the directory that are not
+// record files of this system (left out of names). Answers an empty text or what went wrong.
+std::string list_record_files(const RecordPlace& place, std::vector<std::string>& names,
+                              std::vector<std::string>* not_ours = nullptr);
 
 // Whether the place holds a record file of that name. Answers an empty text or what went wrong.
 std::string record_file_exists(const RecordPlace& place, const std::string& name, bool& exists);
@@ -61,7 +65,6 @@ struct CopiedFile {
 
 struct CopyReport {
   std::vector<CopiedFile> files;
-  std::vector<std::string> left_out;  // SQLite files below the directory that are not record files
   std::string error;                  // why the copy stopped, or what differs; empty: done
   bool ok() const { return error.empty(); }
 };
@@ -78,8 +81,8 @@ CopyReport copy_record_files(const RecordPlace& from, const RecordPlace& to, con
 // the same; a side that cannot be read is a difference.
 std::string compare_record_file(const RecordPlace& a, const RecordPlace& b, const std::string& name);
 
-// check_installation (file_check.h) for an installation on the server. A repair there is not
-// made: a damaged file is reported with the way to repair it.
+// check_installation (file_check.h) for an installation on the server; repair: rebuilds the
+// damaged files there.
 InstallationReport check_server_installation(const RecordPlace& place, bool repair);
 
 }  // namespace recmgr

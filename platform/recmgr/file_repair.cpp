@@ -170,6 +170,9 @@ bool fill_file(const std::string& tmp, const FileScan& scan, const Verdict& verd
   return api().close_v2(db) == SQLITE_OK && ok;
 }
 
+bool write_side_file(const std::string& path, const std::string& text) { return write_new_file(path, text); }
+std::string repair_time() { return today(); }
+
 }  // namespace detail
 
 FileReport repair_record_file(const std::string& path) {

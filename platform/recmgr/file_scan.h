@@ -99,6 +99,11 @@ struct KeptRow {
 bool fill_file(const std::string& tmp, const FileScan& scan, const Verdict& verdict, const std::vector<KeptRow>& kept,
                std::int64_t sequence);
 
+// Writes text to a new file at path (never over one) and syncs it, for the records a repair sets
+// aside; and the local time as the side file's heading gives it. file_repair.cpp.
+bool write_side_file(const std::string& path, const std::string& text);
+std::string repair_time();
+
 // Bytes as hexadecimal digits.
 std::string hex(const std::uint8_t* data, std::size_t n);
 

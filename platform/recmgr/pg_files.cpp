@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "platform/recmgr/pg_engine.h"
+#include "platform/recmgr/pg_lock_keys.h"
 
 namespace recmgr::detail {
 
@@ -27,6 +28,7 @@ constexpr PgStatement kAddEntry{"vc_add_entry",
                                 "INSERT INTO vendalo_record_keys (file, key, k, seq, pos) VALUES ($1, $2, $3, $4, $5)"};
 constexpr PgStatement kRename{"vc_rename", "UPDATE vendalo_record_files SET path = $2 WHERE path = $1"};
 constexpr PgStatement kDrop{"vc_drop", "DELETE FROM vendalo_record_files WHERE path = $1"};
+// The file's "open" lock, as the engine takes it (pg_lock_keys.h).
 constexpr PgStatement kLockExclusive{"vc_lock_x", "SELECT pg_try_advisory_lock($1::int4, 0)"};
 constexpr PgStatement kLockShared{"vc_lock_s", "SELECT pg_try_advisory_lock_shared($1::int4, 0)"};
 constexpr PgStatement kUnlockExclusive{"vc_unlock_x", "SELECT pg_advisory_unlock($1::int4, 0)"};
@@ -85,14 +87,17 @@ std::int16_t pg_file_id(PgSession& s, const std::string& path, std::int64_t& id)
 
 std::int16_t pg_lock_file(PgSession& s, std::int64_t id, bool exclusive) {
   PgResult r;
-  if (std::int16_t st = s.run(exclusive ? kLockExclusive : kLockShared, PgParams().add(id), r); st != kOk) return st;
+  if (id <= 0 || id > kPgMaxFileId) return kNotARecordFile;
+  if (std::int16_t st = s.run(exclusive ? kLockExclusive : kLockShared, PgParams().add(pg_file_lock_key(id)), r);
+      st != kOk)
+    return st;
   return r.boolean(0, 0) ? std::int16_t{kOk} : std::int16_t{kFileInUse};
 }
 
 void pg_unlock_file(PgSession& s, std::int64_t id, bool exclusive) {
   if (!s.connected()) return;
   PgResult r;
-  s.run(exclusive ? kUnlockExclusive : kUnlockShared, PgParams().add(id), r).ignore();
+  s.run(exclusive ? kUnlockExclusive : kUnlockShared, PgParams().add(pg_file_lock_key(id)), r).ignore();
 }
 
 std::int16_t pg_scan_file(PgSession& s, const std::string& path, FileScan& out) {
@@ -203,6 +208,7 @@ std::int16_t pg_write_file(PgSession& s, const std::string& path, const FileScan
         st != kOk)
       return st;
     const std::int64_t id = r.int8(0, 0);
+    if (id <= 0 || id > kPgMaxFileId) return kDiskFull;  // no lock keys left for another file
     for (const KeptRow& k : kept) {
       PgResult w;
       if (std::int16_t st = s.run(kAddRecord, PgParams().add(id).add(std::int64_t{k.pos}).add(bytes::ConstBytes(*k.data)), w);

@@ -33,7 +33,6 @@ std::string describe_copy(const recmgr::CopyReport& report) {
     if (!f.kept_as.empty()) text += " (the file that was there is kept as " + f.kept_as + ")";
     text += "\n";
   }
-  for (const std::string& n : report.left_out) text += n + ": not a record file of this system; left out\n";
   return text;
 }
 
@@ -76,12 +75,13 @@ std::string copy_installation_records(const std::string& dir, const recmgr::Engi
   const recmgr::RecordPlace from{site_records(dir), dir};
   const recmgr::RecordPlace dest{to, dir};
   if (from.engine == dest.engine) return "the record files of " + dir + " are there already";
-  std::vector<std::string> names;
-  if (std::string bad = recmgr::list_record_files(from, names); !bad.empty()) return bad;
+  std::vector<std::string> names, not_ours;
+  if (std::string bad = recmgr::list_record_files(from, names, &not_ours); !bad.empty()) return bad;
   if (names.empty()) return "the installation " + dir + " has no record files " + recmgr::describe_place(from, "");
   const recmgr::CopyReport report =
       recmgr::copy_record_files(from, dest, names, [&] { return set_site_records(dir, to); });
   said = describe_copy(report);
+  for (const std::string& n : not_ours) said += n + ": not a record file of this system; left where it is\n";
   if (!report.ok()) return report.error + "; SITE.CFG is as it was";
   said += "SITE.CFG now names the records " + recmgr::describe_place(dest, "") + "(" + records_line(to) +
           "); the records " + recmgr::describe_place(from, "") + "are as they were.\n";

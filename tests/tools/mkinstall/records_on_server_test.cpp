@@ -2,6 +2,7 @@
 // other and back with --copy-records-to, and checked there. Each test has a database of its own on
 // the private test server, and fails when the server cannot be reached.
 #include <libpq-fe.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -141,9 +142,15 @@ TEST_F(RecordsOnServer, ACopyToTheServerAndBackKeepsEveryRecordAtItsPositionAndT
     ASSERT_EQ(recmgr::call(recmgr::kDelete, pos, buffer, len, kb, 0), 0);
     ASSERT_EQ(recmgr::call(recmgr::kClose, pos, {}, len, kb, 0), 0);
   }
+  // A database of another program in the directory is no record file of the installation.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((inst / "NOTES.DB").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE notes(text)", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
   std::vector<std::string> names;
   ASSERT_EQ(recmgr::list_record_files({EngineChoice{}, inst.string()}, names), "");
   ASSERT_GE(names.size(), 15u);
+  EXPECT_EQ(std::find(names.begin(), names.end(), "NOTES.DB"), names.end());
   const auto before = installation_contents(inst, names);
   ASSERT_GT(before.at("DEMO/P1.DAT").orders.size(), 1u);  // a duplicates key, whose order counts too
   std::uint32_t highest = 0;
@@ -151,6 +158,7 @@ TEST_F(RecordsOnServer, ACopyToTheServerAndBackKeepsEveryRecordAtItsPositionAndT
 
   std::string said;
   ASSERT_EQ(mkinstall::copy_installation_records(inst.string(), server_, said), "") << said;
+  EXPECT_NE(said.find("NOTES.DB: not a record file of this system; left where it is\n"), std::string::npos) << said;
   EXPECT_EQ(mkinstall::site_records(inst.string()), server_);
   EXPECT_EQ(installation_contents(inst, names), before);
 
@@ -200,6 +208,45 @@ TEST_F(RecordsOnServer, ARecordTheServerStoresOtherwiseFailsTheCheckAndSiteCfgSt
   EXPECT_NE(error.find("DEMO/P1.DAT: the record at position 7 differs"), std::string::npos) << error;
   EXPECT_NE(error.find("SITE.CFG is as it was"), std::string::npos) << error;
   EXPECT_EQ(read_text(inst / "SITE.CFG"), site);
+}
+
+TEST_F(RecordsOnServer, AFileSomebodyHasOpenStopsTheCopyBeforeAnythingIsWritten) {
+  TempDir dir;
+  const fs::path inst = dir.path() / "office";
+  mkinstall::BuildOptions o = mkinstall::testing::demo_options(inst);
+  o.records = server_;
+  ASSERT_EQ(mkinstall::build_installation(o), "");
+  for (const EngineChoice& from : {server_, EngineChoice{}}) {
+    SCOPED_TRACE(from == server_ ? "from the server" : "from SQLite");
+    const std::string site = read_text(inst / "SITE.CFG");
+    std::vector<std::string> there;
+    ASSERT_EQ(recmgr::list_record_files({from == server_ ? EngineChoice{} : server_, inst.string()}, there), "");
+    {
+      // A user at work: the engine's handle on one file, in this process.
+      mkinstall::testing::InDir in(inst);
+      ASSERT_EQ(recmgr::choose_engine(from), 0);
+      recmgr::PositionBlock pos{};
+      std::vector<std::uint8_t> key = store::path_key("DEMO/P4.DAT");
+      std::uint16_t len = 0;
+      ASSERT_EQ(recmgr::call(recmgr::kOpen, pos, {}, len, key, recmgr::kOpenNormal), 0);
+      std::string said;
+      const std::string error =
+          mkinstall::copy_installation_records(inst.string(), from == server_ ? EngineChoice{} : server_, said);
+      EXPECT_NE(error.find("DEMO/P4.DAT") , std::string::npos) << error;
+      EXPECT_NE(error.find("is in use: everybody must leave the installation first; nothing was copied"),
+                std::string::npos)
+          << error;
+      ASSERT_EQ(recmgr::call(recmgr::kClose, pos, {}, len, key, 0), 0);
+      ASSERT_EQ(recmgr::choose_engine(EngineChoice{}), 0);
+    }
+    EXPECT_EQ(read_text(inst / "SITE.CFG"), site);
+    std::vector<std::string> after;
+    ASSERT_EQ(recmgr::list_record_files({from == server_ ? EngineChoice{} : server_, inst.string()}, after), "");
+    EXPECT_EQ(after, there);
+    // Once the user has left, the copy goes through (and the next round copies back).
+    std::string said;
+    ASSERT_EQ(mkinstall::copy_installation_records(inst.string(), from == server_ ? EngineChoice{} : server_, said), "");
+  }
 }
 
 TEST_F(RecordsOnServer, AFileTheServerNamesOutsideTheInstallationStopsTheCopyBack) {
@@ -272,6 +319,19 @@ TEST_F(RecordsOnServer, BuildingAgainOnTheServerKeepsItsDataAndRenewsOnlyTheFile
   // Only that file: every other one reads as sound.
   EXPECT_EQ(text.find(", damaged"), text.rfind(", damaged")) << text;
   EXPECT_NE(text.find("\nMENU.SYS: "), std::string::npos) << text;
+
+  // The repair keeps the file as it was on the server, sets the record aside and leaves a file
+  // that checks.
+  const recmgr::InstallationReport repaired = recmgr::check_server_installation({server_, inst.string()}, true);
+  EXPECT_TRUE(repaired.ok()) << recmgr::describe(repaired);
+  EXPECT_NE(recmgr::describe(repaired).find("  repaired: 200 records kept; the file as it was is "
+                                            "DEMO/P1.DAT.before-repair-1 on the server\n"),
+            std::string::npos)
+      << recmgr::describe(repaired);
+  EXPECT_TRUE(recmgr::check_server_installation({server_, inst.string()}, false).ok());
+  const auto kept = installation_contents(second, {"DEMO/P1.DAT", "DEMO/P1.DAT.before-repair-1"});
+  EXPECT_EQ(kept.at("DEMO/P1.DAT").records.size(), 200u);
+  EXPECT_EQ(kept.at("DEMO/P1.DAT").records.at(3), kept.at("DEMO/P1.DAT.before-repair-1").records.at(3));
 }
 
 TEST_F(RecordsOnServer, ADatabaseAddedToAnInstallationOnTheServerIsMadeThere) {
