@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "layouts/company.h"
 #include "layouts/contact.h"
 #include "records/contacts/contact_screen.h"
 #include "records/contacts/contact_screen_state.h"
@@ -31,6 +32,7 @@ void ContactScreen::browse(bool forward) {
   const std::string from(bytes::raw_text(working_, c::number));
   if (browse_by_finder(forward)) return;
   clear_record();
+  if (company_mode() && browse_company(forward)) return;
   NumberWalk walk;
   walk.file = contacts_;
   walk.record_size = c::kMaxLength;
@@ -50,6 +52,15 @@ FindContext ContactScreen::find_context() {
   context.list_layout = list_layout_;
   context.list_heading = list_heading_;
   context.may_see = [this](bytes::ConstBytes record) { return may_see(user_, bytes::raw_text(record, c::rep)); };
+  if (company_mode()) {
+    context.company_key = company_key_;
+    context.company_number = std::string(bytes::raw_text(company_->company, company_rec::number));
+    context.companies_file = companies_;
+    context.company_dictionary = company_dictionary_.get();
+    context.company_dictionary_file = screen::dictionary_path(session_.database_directory, true);
+    context.company_list_layout = company_list_layout_;
+    context.company_list_heading = company_list_heading_;
+  }
   return context;
 }
 

@@ -29,16 +29,15 @@ namespace {
 
 namespace c = contact_rec;
 
-constexpr std::string_view kTitle = "Contacts";
-
 }  // namespace
 
-ContactScreen::ContactScreen(core::SessionState& session)
+ContactScreen::ContactScreen(core::SessionState& session, CompanyContacts* company)
     : session_(session),
       user_{session.access_level, session.rep_code, session.rep_control != 0},
       working_(c::kMaxLength, 0),
       saved_(c::kMaxLength, 0),
-      remembered_names_(c::name_block.width, ' ') {
+      remembered_names_(c::name_block.width, ' '),
+      company_(company) {
   user_.rep.resize(4, ' ');
 }
 
@@ -74,7 +73,10 @@ bool ContactScreen::open() {
   if (!have_dictionary) dictionary_.reset();
   units_ = merge_units(dictionary_.get());
 
-  if (read_volume_form(volume_, volume_form::kPage1, db, pages_[0]) != 0) return false;
+  if (company_mode() && !open_company_files()) return false;
+
+  const std::string_view first_page = company_mode() ? volume_form::kCompanyContact : volume_form::kPage1;
+  if (read_volume_form(volume_, first_page, db, pages_[0]) != 0) return false;
   // Pages 2 and 3 are optional: a database without them has page 1 alone.
   for (int p = 1; p < 3; ++p) {
     const std::string_view code = p == 1 ? volume_form::kPage2 : volume_form::kPage3;
@@ -120,7 +122,7 @@ void ContactScreen::show_count() {
 }
 
 void ContactScreen::draw_empty() {
-  core::draw_record_frame(session_, kTitle);
+  core::draw_record_frame(session_, title());
   free_form_ = false;
   use_page(1);
   set_empty_labels();
@@ -138,7 +140,7 @@ void ContactScreen::draw_empty() {
 }
 
 void ContactScreen::show_record() {
-  core::draw_record_frame(session_, kTitle);
+  core::draw_record_frame(session_, title());
   use_page(page_);
   if (page_ == 1) set_record_labels();
   screen::draw_form();
@@ -188,6 +190,7 @@ bool ContactScreen::begin_record(const std::string& number) {
   if (store::check_io("lock", contacts_, status) != 0) return false;
   locked_number_ = number;
 
+  bool ask_address = false;
   std::fill(working_.begin(), working_.end(), std::uint8_t{0});
   status = store::read_record(contacts_, number, working_);
   if (status == 0 || status == 22) {
@@ -206,6 +209,8 @@ bool ContactScreen::begin_record(const std::string& number) {
     }
     std::copy(working_.begin(), working_.end(), saved_.begin());
     is_new_ = false;
+    // After the saved copy: what the company gives a contact that uses its address is a change.
+    if (company_mode()) company_of_shown();
   } else if (status == 4) {
     // A new contact: blank fixed part, the form defaults on every page, the user's rep.
     std::size_t length = std::max<std::size_t>(c::kFixedLength, 2);
@@ -227,6 +232,10 @@ bool ContactScreen::begin_record(const std::string& number) {
     }
     bytes::set_text(working_, c::number, number);
     if (user_.rep_control) bytes::set_text(working_, c::rep, user_.rep);
+    if (company_mode()) {
+      refreshed_from_.clear();
+      ask_address = fill_from_company();
+    }
     mark_all_changed(working_, saved_);
     is_new_ = true;
   } else {
@@ -240,6 +249,7 @@ bool ContactScreen::begin_record(const std::string& number) {
   show_record();
   if (is_new_) screen::ui().cells->clear({kNameLineRow, kNameLineColumn, 1, static_cast<int>(kNameLineWidth)},
                                          screen::ui().colours.fill());
+  if (ask_address) ask_uses_company_address();
   remember();
   return true;
 }

@@ -91,6 +91,9 @@ Key ContactScreen::edit_page(int& current) {
 bool ContactScreen::save(bool clear_after) {
   // The key is the record's, whatever a site's form lets a field write over it.
   if (!locked_number_.empty()) bytes::set_text(working_, c::number, locked_number_);
+  if (company_mode() && company_changed_meanwhile()) return false;
+  const std::string stored_company(bytes::raw_text(saved_, c::company_number));
+  const bool was_stored = !is_new_;
   SaveSettings settings;
   settings.user = user_;
   settings.several_users = store::network_mode();
@@ -107,6 +110,9 @@ bool ContactScreen::save(bool clear_after) {
       return false;
     case SaveOutcome::written:
       is_new_ = false;
+      // A contact moved to another company takes its activities with it.
+      if (company_mode() && was_stored && bytes::raw_text(working_, c::company_number) != stored_company)
+        moved_to_company();
       [[fallthrough]];
     case SaveOutcome::unchanged:
       if (clear_after) clear_record();
@@ -145,9 +151,9 @@ void ContactScreen::delete_shown() {
   clear_record();
 }
 
-// A record on the screen, from field first_field, until it is cleared.
-void ContactScreen::record_loop(int first_field) {
-  int current = first_field;
+// A record on the screen, from field first, until it is cleared.
+void ContactScreen::record_loop(int first) {
+  int current = first;
   while (shown_) {
     const Key key = edit_page(current);
     if (page_ != 1) {
@@ -181,7 +187,7 @@ void ContactScreen::record_loop(int first_field) {
         break;
       case terminal::kF3:
         if (save(true)) new_contact("");
-        current = 1;
+        current = first_field();
         break;
       case terminal::kF4:
         for (int p : {2, 3}) {
@@ -199,15 +205,15 @@ void ContactScreen::record_loop(int first_field) {
         break;
       case terminal::kF6:
         copy_contact();
-        current = 1;
+        current = first_field();
         break;
       case terminal::kF7:
         if (save(true)) find(FindRequest::find);
-        current = 1;
+        current = first_field();
         break;
       case kAltF7:
         if (save(true)) find(FindRequest::repeat_list);
-        current = 1;
+        current = first_field();
         break;
       case terminal::kF8:
         if (has_key_label(8) && dialling_enabled(session_))
@@ -221,7 +227,7 @@ void ContactScreen::record_loop(int first_field) {
       case terminal::kPgDn:
       case terminal::kPgUp:
         if (save(false)) browse(key == terminal::kPgDn);
-        current = 1;
+        current = first_field();
         break;
       default:
         break;
@@ -233,7 +239,7 @@ void ContactScreen::run() {
   for (;;) {
     if (!shown_) draw_empty();
     if (shown_) {
-      record_loop(1);
+      record_loop(first_field());
       continue;
     }
     screen::RecordPointers records{working_, count_text_};
@@ -243,7 +249,8 @@ void ContactScreen::run() {
     const std::string number = normalise_record_number(typed);
     switch (key) {
       case terminal::kEsc:
-        return;
+        if (!entered_with_record_ || yes(screen::message_box(kMsgConfirmLeave))) return;
+        break;
       case terminal::kF3:
         new_contact(typed);
         break;

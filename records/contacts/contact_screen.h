@@ -33,6 +33,16 @@ struct FindContext {
   std::string code_file;                           // P3.DAT of the database
   bytes::ConstBytes list_layout, list_heading;     // VOLUME.SYS "07" and "10"; empty when missing
   std::function<bool(bytes::ConstBytes record)> may_see;
+
+  // In a company database: the contact file's company-number key and the company whose contacts
+  // request company_contacts lists, and what request find_company searches: the company file, its
+  // dictionary (DCB.SYS) and its list layout and heading (VOLUME.SYS "37" and "40").
+  int company_key = 0;
+  std::string company_number;
+  int companies_file = 0;
+  const screen::Dictionary* company_dictionary = nullptr;
+  std::string company_dictionary_file;
+  bytes::ConstBytes company_list_layout, company_list_heading;
 };
 
 enum class FindRequest {
@@ -40,11 +50,14 @@ enum class FindRequest {
   repeat_list,      // Alt-F7: the list of the last find, without the dialog
   browse_forward,   // PgDn
   browse_backward,  // PgUp
+  company_contacts, // the list of the company's contacts, by the company-number key
+  find_company,     // the lookup dialog on the company file; the company chosen is not locked
 };
 
 // What a finder answers: a record number to show (its record may be locked for this user
-// already), a new record (contact or company) to start, nothing, or - for a browse before any find has set a browse
-// criterion - that the screen browses by record number itself.
+// already; for find_company the company's number), a new record (contact or company) to start,
+// nothing, or - for a browse before any find has set a browse criterion - that the screen browses
+// by itself.
 struct FindResult {
   enum class Kind { nothing, show, new_contact, no_criterion } kind = Kind::nothing;
   std::string number;

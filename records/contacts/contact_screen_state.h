@@ -13,6 +13,12 @@
 //  15  title, F7: the "Titles" list; the description (30) goes into the title
 //  17  fax: a fax without area code takes the telephone's
 // After fields 0 and 12 the name line and the phone formats are rebuilt.
+//
+// In a company database the same screen runs in its company mode (company_contacts.h): form
+// "34" for page 1 (pages 2 and 3 as the database has them), P2.DAT open beside the contact
+// files, and the company in whose context the screen runs kept in the caller's buffer. A contact shown that uses the
+// company address takes the company's name, address and country; editing then starts at the
+// prefix (field 9), else at the first address line (field 2).
 #pragma once
 
 #include <array>
@@ -24,6 +30,7 @@
 #include "core/session/session_state.h"
 #include "platform/terminal/keys.h"
 #include "records/contacts/access_rule.h"
+#include "records/contacts/company_contacts.h"
 #include "records/contacts/contact_save.h"
 #include "records/contacts/contact_screen.h"
 #include "records/contacts/field_merge.h"
@@ -48,6 +55,11 @@ inline constexpr int kNumber = 0, kCompany = 1, kPostalCode = 7, kPrefix = 9, kL
                      kRecordCount = 16, kFax = 17;
 }
 
+// Field positions on the System fields form "SYSTEM".
+namespace system_field {
+inline constexpr int kCompanyNumber = 8, kUsesCompanyAddress = 9;
+}
+
 inline constexpr int kNameLineRow = 20;
 inline constexpr int kNameLineColumn = 2;
 inline constexpr int kCountWidth = 8;
@@ -57,7 +69,7 @@ ContactFinder& contact_finder();
 
 class ContactScreen {
  public:
-  explicit ContactScreen(core::SessionState& session);
+  explicit ContactScreen(core::SessionState& session, CompanyContacts* company = nullptr);
   ~ContactScreen();
   void run();
 
@@ -79,13 +91,32 @@ class ContactScreen {
   bool save(bool clear_after);  // true when the record may be left
   void new_contact(std::string_view typed);
   void delete_shown();
-  void record_loop(int first_field);
+  void record_loop(int first);
 
   // field_exits.cpp
   // Answers true when the key was the field's own (F7 on the prefix and the title): editing goes
   // on in the field.
   bool field_exit(int field, terminal::Key key);
   bool pick_description(int field, char table, std::string_view title, bytes::Field into, std::size_t width);
+
+  // The field editing starts at on page 1.
+  int first_field() const;
+
+  // company_contacts.cpp: the company mode.
+  bool company_mode() const { return company_ != nullptr; }
+  bool open_company_files();
+  void start_with_company();
+  std::int16_t read_company(std::string_view number, std::vector<std::uint8_t>& into);
+  void take_company(const std::vector<std::uint8_t>& company);
+  void company_of_shown();
+  bool fill_from_company();
+  void ask_uses_company_address();
+  bool company_changed_meanwhile();
+  void moved_to_company();
+  bool browse_company(bool forward);
+  void company_system_fields();
+  void show_company_name(int row, int column, std::string_view text);
+  std::string title() const;
 
   // contact_copy.cpp
   void copy_contact();
@@ -116,6 +147,19 @@ class ContactScreen {
   bool free_form_ = false;
   int page_ = 1;
   std::string locked_number_;
+
+  // The company mode: the caller's context (nullptr in a contact database), the company file, the
+  // contact file's company-number key, the company dictionary and list layout for the company
+  // lookup, and the company name, address and country the shown contact was last refreshed from
+  // (empty when it was not), against which a save finds another user's change of the company.
+  CompanyContacts* company_ = nullptr;
+  int companies_ = 0;
+  std::int16_t company_key_ = 0;
+  bool for_company_ = false;          // entered with a company: "for this company"
+  bool entered_with_record_ = false;  // entered with a contact to show: message 126 on leaving
+  std::unique_ptr<screen::Dictionary> company_dictionary_;
+  std::vector<std::uint8_t> company_list_layout_, company_list_heading_;
+  std::string refreshed_from_;
 };
 
 }  // namespace records

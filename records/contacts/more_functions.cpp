@@ -77,6 +77,10 @@ void ContactScreen::more_functions() {
 void ContactScreen::preferences() { edit_preferences(session_, control_); }
 
 void ContactScreen::system_fields() {
+  if (company_mode()) {
+    company_system_fields();
+    return;
+  }
   std::vector<std::uint8_t> form;
   if (read_control_form(control_, "SYSTEM", form) != 0) return;
   load_into_form_buffer(form);

@@ -10,6 +10,12 @@
 // finder, as the screens keep theirs, apart for the contact file and the company file: the
 // company screen's lookup runs on the company file's keys with the company forms.
 //
+// In a company database two more requests: company_contacts lists the contacts of one company by
+// the contact file's company-number key (EQ on the company's number), without touching the
+// screen's criteria; find_company runs the company lookup dialog ("KWPM16") on the company file
+// and its list (layout "37", heading "40") and answers the chosen company's number, leaving the
+// company unlocked.
+//
 // Everything else the finder needs (the open contact or company file, the dictionary, the code file, the list
 // layout and heading, the see rule) comes with each call in the screen's FindContext.
 #pragma once

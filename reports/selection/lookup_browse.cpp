@@ -82,7 +82,7 @@ LookupResult browse_step(const LookupContext& context, LookupCriterion& criterio
   LookupResult result;
   {
     ScanProgress progress(criterion.has_second_condition() ? 0 : kBrowseShownAfter);
-    result = detail::next_match(context, criterion, forward, record, true, progress);
+    result = detail::next_match(context, criterion, forward, record, context.lock_found, progress);
   }
   if (result == LookupResult::none) screen::message_box(kMsgNoMoreRecords, {screen::MessageArg("")});
   return result;

@@ -77,6 +77,10 @@ struct LookupContext {
   std::function<bool(bytes::ConstBytes record)> may_see;  // the see rule; none sees everything
   std::string dictionary_file;                  // DDB.SYS / DCB.SYS: field list, coded fields
   std::string code_file;                        // the database's code file (P3.DAT): code lists
+  // In network mode the record a list or browse hands back is locked for this user. A lookup that
+  // only wants a record's number (a contact's company) leaves it unlocked: the file's one lock
+  // may be the caller's own on another record.
+  bool lock_found = true;
 };
 
 struct LookupSlots {

@@ -140,7 +140,7 @@ LookupResult show_list(const LookupContext& context, const LookupCriterion& crit
       if (key == terminal::kF3) return LookupResult::new_record;
       if (const int n = letter_of(key, shown.size()); n >= 0) {
         const std::string& number = shown[static_cast<std::size_t>(n)].number;
-        if (store::network_mode()) {
+        if (context.lock_found && store::network_mode()) {
           const std::int16_t locked = store::lock_record(context.file_number, number);
           if (locked == 84) {
             screen::message_box(kMsgHeldByAnother, {bytes::trimmed(bytes::without_leading_blanks(number))});
