@@ -93,7 +93,7 @@ e2e_wait_gone "Activity Listing - Long Form"
 [ "$(work_files)" = 0 ] || e2e_fail "the work file is still there after F3"
 e2e_keys F3
 e2e_wait_for "F5 Activities"
-e2e_wait_for "Last Activity: ${today}Code: CAL"
+e2e_wait_for "Last Activity: ${today}  Code: CAL"
 e2e_stop
 
 # A termination while a listing is open: contactmgr ends and takes its work file with it.

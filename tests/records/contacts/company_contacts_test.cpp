@@ -171,7 +171,7 @@ TEST_F(CompanyContactsTest, ACompanyWithoutContactsStartsANewOneWithTheCompanysD
 │ Account Rep: RBK Robert B. Kessler                                           │
 │ Title:                                                                       │
 │ Company No: C        1  Uses the company's address:                          │
-│ Last Activity:   /  /    Code:         Next Follow-up:   /  /    Code:       │
+│ Last Activity:   /  /      Code:       Next Follow-up:   /  /      Code:     │
 │                                                                              │
 │                                                                              │
 ├──────────────────────────────────────────────────────────────────────────────┤

@@ -105,7 +105,7 @@ TEST_F(ContactScreenTest, TheEmptyScreen) {
 │ Account Rep:                                                                 │
 │ Title:                                                                       │
 │                                                                              │
-│ Last Activity:   /  /    Code:         Next Follow-up:   /  /    Code:       │
+│ Last Activity:   /  /      Code:       Next Follow-up:   /  /      Code:     │
 │                                                                              │
 │                                                                              │
 ├──────────────────────────────────────────────────────────────────────────────┤
