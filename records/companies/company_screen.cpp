@@ -120,10 +120,10 @@ bool CompanyScreen::field_exit(int field) {
       set_phone_formats();
       break;
     }
-    case f::kFax:
+    case f::kAreaCodeToFax:
       if (bytes::blank(bytes::raw_text(working_, {k::fax.offset, kAreaCode})))
         bytes::set_text(working_, {k::fax.offset, kAreaCode}, bytes::raw_text(working_, {k::telephone.offset, kAreaCode}));
-      screen::show_values(f::kFax, f::kFax, records);
+      screen::show_values(0, screen::kToLastField, records);
       break;
     default:
       break;

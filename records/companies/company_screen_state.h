@@ -11,7 +11,8 @@
 //   7  postal code: the territory table gives a blank rep field its rep
 //   8  country: a code that is not blank must be in the country table, else the field is edited
 //      again; then the phone fields take the country's format
-//   9  fax: a fax without area code takes the telephone's
+//   9  (the telephone on the demo's form) leaving it gives a fax without area code the
+//      telephone's
 // The record count of the company file is shown in the first field of the page that takes its
 // value from the count (record 1 of the form), whichever its position.
 #pragma once
@@ -45,7 +46,7 @@ inline constexpr std::string_view kSystemFields = "CMPSYS";
 
 // Field positions on form "31".
 namespace company_field {
-inline constexpr int kNumber = 0, kName = 1, kPostalCode = 7, kCountry = 8, kFax = 9;
+inline constexpr int kNumber = 0, kName = 1, kPostalCode = 7, kCountry = 8, kAreaCodeToFax = 9;
 }
 
 inline constexpr std::string_view kCompanyTitle = "    Company     ";
