@@ -20,10 +20,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string plural(std::uint64_t n, const std::string& one, const std::string& many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+namespace detail {
+
 constexpr char kSqliteMagic[16] = "SQLite format 3";
 
-// Names the check leaves out: what a repair, a copy or a Create keeps beside a record file.
-bool companion(const std::string& name) {
+bool companion_name(const std::string& name) {
   return name.find(".before-repair-") != std::string::npos || name.find(".set-aside-") != std::string::npos ||
          name.find(".before-copy-") != std::string::npos ||
          name.find(".new-") != std::string::npos || name.ends_with("-journal");
@@ -38,11 +45,7 @@ bool looks_like_sqlite(const std::string& path) {
   return n == static_cast<ssize_t>(sizeof head) && std::memcmp(head, kSqliteMagic, sizeof head) == 0;
 }
 
-std::string plural(std::uint64_t n, const std::string& one, const std::string& many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-}  // namespace
+}  // namespace detail
 
 FileReport check_record_file(const std::string& path) {
   FileReport report;
@@ -96,7 +99,7 @@ InstallationReport check_installation(const std::string& dir, bool repair) {
       leftover_of.insert((it->path().parent_path() / name.substr(0, mark)).string());
       continue;
     }
-    if (companion(name) || !looks_like_sqlite(path)) continue;
+    if (detail::companion_name(name) || !detail::looks_like_sqlite(path)) continue;
     paths.push_back(path);
   }
   std::sort(paths.begin(), paths.end());

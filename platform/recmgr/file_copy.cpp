@@ -27,24 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kSqliteMagic[16] = "SQLite format 3";
 constexpr std::string_view kKeptMark = ".before-copy-";
-
-// What a repair, a copy or a Create keeps beside a record file: never a file of its own.
-bool companion(const std::string& name) {
-  return name.find(".before-repair-") != std::string::npos || name.find(".set-aside-") != std::string::npos ||
-         name.find(".new-") != std::string::npos || name.find(kKeptMark) != std::string::npos ||
-         name.ends_with("-journal");
-}
-
-bool looks_like_sqlite(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
-  char head[sizeof kSqliteMagic] = {};
-  const ssize_t n = ::pread(fd, head, sizeof head, 0);
-  ::close(fd);
-  return n == static_cast<ssize_t>(sizeof head) && std::memcmp(head, kSqliteMagic, sizeof head) == 0;
-}
 
 // A name that stays inside the installation directory: relative, without "." or ".." parts.
 bool inside(const std::string& name) {
@@ -85,7 +68,8 @@ class Side {
     names.clear();
     if (on_server()) {
       const std::int16_t st = detail::pg_list_files(session_, names);
-      std::erase_if(names, [](const std::string& n) { return companion(fs::path(n).filename().string()); });
+      std::erase_if(names,
+                    [](const std::string& n) { return detail::companion_name(fs::path(n).filename().string()); });
       return st;
     }
     std::error_code ec;
@@ -94,7 +78,7 @@ class Side {
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
       if (!it->is_regular_file(ec)) continue;
       const std::string file = it->path().filename().string();
-      if (companion(file) || !looks_like_sqlite(it->path().string())) continue;
+      if (detail::companion_name(file) || !detail::looks_like_sqlite(it->path().string())) continue;
       const std::string name = it->path().lexically_relative(root).generic_string();
       detail::FileScan scan;
       if (scan_file(name, scan) == kNotARecordFile) {

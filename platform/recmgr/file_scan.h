@@ -99,6 +99,12 @@ struct KeptRow {
 bool fill_file(const std::string& tmp, const FileScan& scan, const Verdict& verdict, const std::vector<KeptRow>& kept,
                std::int64_t sequence);
 
+// Names the check and the copy leave out: what a repair, a copy or a Create keeps beside a
+// record file (its journal too); and whether a file begins as a SQLite database does.
+// file_check.cpp.
+bool companion_name(const std::string& name);
+bool looks_like_sqlite(const std::string& path);
+
 // Writes text to a new file at path (never over one) and syncs it, for the records a repair sets
 // aside; and the local time as the side file's heading gives it. file_repair.cpp.
 bool write_side_file(const std::string& path, const std::string& text);

@@ -334,6 +334,29 @@ TEST_F(RecordsOnServer, BuildingAgainOnTheServerKeepsItsDataAndRenewsOnlyTheFile
   EXPECT_EQ(kept.at("DEMO/P1.DAT").records.at(3), kept.at("DEMO/P1.DAT.before-repair-1").records.at(3));
 }
 
+TEST_F(RecordsOnServer, ARebuildOfEverythingOnTheServerKeepsTheSitesOldFilesThere) {
+  TempDir dir;
+  const fs::path inst = dir.path() / "office";
+  mkinstall::BuildOptions o = mkinstall::testing::demo_options(inst);
+  o.records = server_;
+  ASSERT_EQ(mkinstall::build_installation(o), "");
+  ASSERT_EQ(sql("UPDATE vendalo_records SET data = set_byte(data, 50, 33) WHERE pos = 3 AND file ="
+                " (SELECT id FROM vendalo_record_files WHERE path = 'DEMO/P1.DAT')"),
+            "");
+  const auto changed = installation_contents(inst, {"DEMO/P1.DAT", "MESSAGES.SYS"});
+  o.replace_all = true;
+  ASSERT_EQ(mkinstall::build_installation(o), "");
+  EXPECT_TRUE(fs::exists(dir.path() / "office.previous-1" / "SITE.CFG"));
+  const auto rebuilt = installation_contents(inst, {"DEMO/P1.DAT", "DEMO/P1.DAT.before-copy-1", "MESSAGES.SYS"});
+  EXPECT_NE(rebuilt.at("DEMO/P1.DAT"), changed.at("DEMO/P1.DAT"));
+  EXPECT_EQ(rebuilt.at("DEMO/P1.DAT.before-copy-1"), changed.at("DEMO/P1.DAT"));
+  EXPECT_EQ(rebuilt.at("MESSAGES.SYS"), changed.at("MESSAGES.SYS"));
+  // The files that come wholly from the sources are replaced, not kept.
+  bool kept = true;
+  ASSERT_EQ(recmgr::record_file_exists({server_, inst.string()}, "MESSAGES.SYS.before-copy-1", kept), "");
+  EXPECT_FALSE(kept);
+}
+
 TEST_F(RecordsOnServer, ADatabaseAddedToAnInstallationOnTheServerIsMadeThere) {
   TempDir dir;
   const fs::path inst = dir.path() / "office";
