@@ -1,44 +1,61 @@
-// The record engine against raw SQLite doing the same work, in the same run.
+// The record engine against the raw database doing the same work, in the same run, on each engine.
 //
 // The file: 100,000 contact-sized records (400 bytes) with a unique 10-byte key 0 under the
 // collating sequence and two secondary keys that allow duplicates (a 30-byte company and a 10-byte
-// postal code). The reference is one SQLite table holding the record, its three mapped key values
-// and an index per key, on a connection with the same journal and sync settings, driven by prepared
-// statements. Each benchmark times the engine as the measured time and the reference beside it in
-// every iteration, and reports raw_ns (the reference per operation) and ratio (engine / reference).
+// postal code). The reference (reference.h) is one table holding the record, its three mapped key
+// values and an index per key, driven by prepared statements: raw SQLite for the SQLite engine, raw
+// libpq on the same server for the PostgreSQL engine. Each benchmark times the engine as the
+// measured time and the reference beside it in every iteration, and reports raw_ns (the reference
+// per operation) and ratio (engine / reference). Every case runs on both engines: its name ends in
+// /sqlite or /postgresql.
+//
+// The PostgreSQL cases run on a private server that the benchmark starts for itself with the test
+// suites' script (tests/platform/recmgr/pg_server.sh) and stops at the end; both sides reach it
+// through its Unix socket. A benchmark that cannot start it stops with a message.
 //
 // The second half does the same through the record file layer (store::read_record,
 // store::read_forward, ...), in network mode, against the same references.
 //
-// Get Next has two references: a statement that streams the whole scan (the least SQLite can do),
-// and a keyed seek per step ("the next key after this one"), which is what any engine must do that,
-// like ours, keeps no statement open between calls so that no reader ever holds up another user's
-// commit.
+// Get Next has two references: a statement that streams the whole scan (the least the database
+// can do), and a keyed seek per step ("the next key after this one"), which is what any engine
+// must do that, like ours, keeps no statement open between calls so that no reader ever holds up
+// another user's commit or misses one.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/recmgr/reference.h"
 #include "platform/bytes/record_bytes.h"
+#include "platform/recmgr/engine_choice.h"
 #include "platform/recmgr/file_definition.h"
 #include "platform/recmgr/recmgr.h"
 #include "store/create_file.h"
 #include "store/record_file.h"
 
+namespace recmgr_bench {
+
+void check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "bench_recmgr: %s failed\n", what);
+    std::exit(1);
+  }
+}
+
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using Buffer = std::vector<std::uint8_t>;
-
 constexpr int kRecords = 100000;
 constexpr std::uint16_t kLength = 400;
 constexpr bytes::Field kNumber{2, 10};
@@ -68,12 +85,6 @@ Buffer contact(int i) {
   return rec;
 }
 
-Buffer mapped(bytes::ConstBytes rec, bytes::Field f) {
-  static const auto map = upper_map();
-  Buffer out(f.width);
-  for (std::size_t i = 0; i < f.width; ++i) out[i] = map[rec[f.offset + i]];
-  return out;
-}
 
 Buffer spec_form() {
   const std::array<std::array<std::uint16_t, 3>, 3> keys{{
@@ -109,106 +120,75 @@ std::int16_t engine_call(std::int16_t op, recmgr::PositionBlock& pos, Buffer& da
   return recmgr::call(op, pos, data, len, key, key_number);
 }
 
-void check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "bench_recmgr: %s failed\n", what);
-    std::exit(1);
-  }
+
+}  // namespace
+
+Buffer mapped_key(const Buffer& rec, int key) {
+  static const auto map = upper_map();
+  const bytes::Field f = key == 0 ? kNumber : key == 1 ? kCompany : kPostal;
+  Buffer out(f.width);
+  for (std::size_t i = 0; i < f.width; ++i) out[i] = map[rec[f.offset + i]];
+  return out;
 }
 
-// The reference: one table, one index per key, prepared statements.
-class Raw {
- public:
-  explicit Raw(const std::string& path) {
-    check(sqlite3_open(path.c_str(), &db_) == SQLITE_OK, "raw open");
-    exec("PRAGMA journal_mode=DELETE");
-    exec("PRAGMA synchronous=FULL");
-    exec("CREATE TABLE IF NOT EXISTS rec(pos INTEGER PRIMARY KEY AUTOINCREMENT, k0 BLOB NOT NULL UNIQUE,"
-         " k1 BLOB NOT NULL, k2 BLOB NOT NULL, data BLOB NOT NULL);"
-         "CREATE INDEX IF NOT EXISTS rec_k1 ON rec(k1, pos); CREATE INDEX IF NOT EXISTS rec_k2 ON rec(k2, pos);");
-    insert_ = prepare("INSERT INTO rec(k0, k1, k2, data) VALUES(?1, ?2, ?3, ?4)");
-    equal_ = prepare("SELECT data FROM rec WHERE k0 = ?1");
-    scan0_ = prepare("SELECT data FROM rec ORDER BY k0");
-    scan1_ = prepare("SELECT data FROM rec ORDER BY k1, pos");
-    next0_ = prepare("SELECT k0, data FROM rec WHERE k0 > ?1 ORDER BY k0 LIMIT 1");
-  }
-  ~Raw() {
-    for (sqlite3_stmt* s : {insert_, equal_, scan0_, scan1_, next0_}) sqlite3_finalize(s);
-    sqlite3_close(db_);
-  }
-  void exec(const char* sql) { check(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql); }
-  void insert(const Buffer& rec) {
-    const Buffer k0 = mapped(rec, kNumber), k1 = mapped(rec, kCompany), k2 = mapped(rec, kPostal);
-    sqlite3_bind_blob(insert_, 1, k0.data(), k0.size(), SQLITE_STATIC);
-    sqlite3_bind_blob(insert_, 2, k1.data(), k1.size(), SQLITE_STATIC);
-    sqlite3_bind_blob(insert_, 3, k2.data(), k2.size(), SQLITE_STATIC);
-    sqlite3_bind_blob(insert_, 4, rec.data(), rec.size(), SQLITE_STATIC);
-    check(sqlite3_step(insert_) == SQLITE_DONE, "raw insert");
-    sqlite3_reset(insert_);
-  }
-  bool get_equal(const Buffer& k0, Buffer& out) {
-    sqlite3_bind_blob(equal_, 1, k0.data(), k0.size(), SQLITE_STATIC);
-    const bool found = sqlite3_step(equal_) == SQLITE_ROW;
-    if (found) copy_out(equal_, 0, out);
-    sqlite3_reset(equal_);
-    return found;
-  }
-  int stream(bool key1, Buffer& out) {
-    sqlite3_stmt* s = key1 ? scan1_ : scan0_;
-    int n = 0;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      copy_out(s, 0, out);
-      ++n;
-    }
-    sqlite3_reset(s);
-    return n;
-  }
-  int seek_each(Buffer& out) {
-    Buffer at(kNumber.width, 0);
-    int n = 0;
-    for (;;) {
-      sqlite3_bind_blob(next0_, 1, at.data(), at.size(), SQLITE_TRANSIENT);
-      if (sqlite3_step(next0_) != SQLITE_ROW) break;
-      std::memcpy(at.data(), sqlite3_column_blob(next0_, 0), at.size());
-      copy_out(next0_, 1, out);
-      sqlite3_reset(next0_);
-      ++n;
-    }
-    sqlite3_reset(next0_);
-    return n;
-  }
+namespace {
 
- private:
-  sqlite3_stmt* prepare(const char* sql) {
-    sqlite3_stmt* s = nullptr;
-    check(sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) == SQLITE_OK, sql);
-    return s;
+enum class Kind { kSqlite, kPostgresql };
+
+// The private server of the PostgreSQL cases, started on first use and stopped at exit. Made
+// whole before anything uses it, so that a benchmark stopped half-way still stops it.
+struct Server {
+  std::string state, conninfo;
+  Server() {
+    char tmpl[] = "/tmp/bench-recmgr-pg-XXXXXX";
+    check(::mkdtemp(tmpl) != nullptr, "mkdtemp");
+    state = tmpl;
+    const std::string start = "bash '" VENDALO_PG_SERVER_SCRIPT "' start '" + state + "' >/dev/null";
+    check(std::system(start.c_str()) == 0, "starting the private PostgreSQL server (pg_server.sh)");
+    std::ifstream in(state + "/conninfo");
+    std::getline(in, conninfo);
+    check(!conninfo.empty(), "reading the server's connection string");
   }
-  static void copy_out(sqlite3_stmt* s, int col, Buffer& out) {
-    const int n = sqlite3_column_bytes(s, col);
-    out.resize(n);
-    std::memcpy(out.data(), sqlite3_column_blob(s, col), n);
+  ~Server() {
+    const std::string stop = "bash '" VENDALO_PG_SERVER_SCRIPT "' stop '" + state + "'";
+    if (std::system(stop.c_str()) != 0) std::fprintf(stderr, "bench_recmgr: the server did not stop\n");
+    std::error_code ec;
+    fs::remove_all(state, ec);
   }
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt *insert_ = nullptr, *equal_ = nullptr, *scan0_ = nullptr, *scan1_ = nullptr, *next0_ = nullptr;
 };
 
-// The engine file and the reference, both holding the same kRecords records, made once. The
-// directory is the current one, with an UPPER.ALT and a BTPARMS.SYS that registers P1.DAT, so that
-// the record file layer can open P1.DAT too (as file number `layer_file`).
+Server& server() {
+  static Server s;
+  return s;
+}
+
+recmgr::EngineChoice choice_of(Kind kind) {
+  recmgr::EngineChoice c;
+  if (kind == Kind::kPostgresql) {
+    c.kind = recmgr::EngineChoice::Kind::kPostgresql;
+    c.conninfo = server().conninfo;
+  }
+  return c;
+}
+
+// The engine file and the reference of one engine, both holding the same kRecords records, made
+// once. The directory is one of its own, with an UPPER.ALT and a BTPARMS.SYS that registers
+// P1.DAT, so that the record file layer can open P1.DAT too (as file number `layer_file`). Files
+// are named by relative paths, which on PostgreSQL are their names in the database.
 struct Files {
-  fs::path dir, previous_dir;
-  std::string engine_path, raw_path;
+  Kind kind;
+  fs::path dir, previous_dir = fs::current_path();
   recmgr::PositionBlock pos{};
-  std::unique_ptr<Raw> raw;
+  std::unique_ptr<Reference> raw;
   int layer_file = 0;
 
-  Files() {
+  explicit Files(Kind which) : kind(which) {
     char tmpl[] = "/tmp/bench-recmgr-XXXXXX";
     check(::mkdtemp(tmpl) != nullptr, "mkdtemp");
     dir = tmpl;
-    previous_dir = fs::current_path();
+    leave_active();
     fs::current_path(dir);
+    check(recmgr::choose_engine(choice_of(kind)) == 0, "choose engine");
     {
       Buffer alt = spec_form();
       alt.erase(alt.begin(), alt.end() - recmgr::alt_rec::kSize);
@@ -219,43 +199,77 @@ struct Files {
     // The layer's own Create registers P1.DAT in BTPARMS.SYS; the engine's Create then makes it
     // again with its three keys.
     check(store::create_file("P1.DAT", kNumber.width, kLength, kLength) == 0, "create_file");
-    engine_path = (dir / "P1.DAT").string();
-    raw_path = (dir / "raw.db").string();
     Buffer form = spec_form();
-    Buffer key = key_buffer(engine_path);
+    Buffer key = key_buffer("P1.DAT");
     check(engine_call(recmgr::kCreate, pos, form, form.size(), key) == 0, "create");
     check(engine_call(recmgr::kOpen, pos, form, 0, key) == 0, "open");
-    raw = std::make_unique<Raw>(raw_path);
+    raw = kind == Kind::kPostgresql ? raw_libpq(server().conninfo) : raw_sqlite((dir / "raw.db").string());
     Buffer none;
     Buffer k = key_buffer();
     engine_call(recmgr::kBeginTransaction, pos, none, 0, k);
-    raw->exec("BEGIN");
+    raw->begin();
     for (int i = 0; i < kRecords; ++i) {
       Buffer rec = contact(i);
       check(engine_call(recmgr::kInsert, pos, rec, rec.size(), k) == 0, "insert");
       raw->insert(rec);
     }
     check(engine_call(recmgr::kEndTransaction, pos, none, 0, k) == 0, "end");
-    raw->exec("COMMIT");
+    raw->commit();
+    open_layer();
+    active() = this;
+  }
+  ~Files() {
+    raw.reset();
+    if (active() == this) leave_active();
+    fs::current_path(previous_dir);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  // Makes this engine the one in use, opening its file again if another engine was in use since.
+  void use() {
+    if (active() == this) return;
+    leave_active();
+    fs::current_path(dir);
+    check(recmgr::choose_engine(choice_of(kind)) == 0, "choose engine");
+    Buffer form;
+    Buffer key = key_buffer("P1.DAT");
+    check(engine_call(recmgr::kOpen, pos, form, 0, key) == 0, "open again");
+    open_layer();
+    active() = this;
+  }
+
+ private:
+  void open_layer() {
     // Two users: the layer writes user counts and takes real locks.
     store::set_user_count(2);
     check(store::init_file_table() == 0, "init_file_table");
     check(store::open_file(layer_file, "P1.DAT", recmgr::kOpenNormal) == 0, "open_file");
   }
-  ~Files() {
-    raw.reset();
-    store::close_all_files();
+  static Files*& active() {
+    static Files* a = nullptr;
+    return a;
+  }
+  // Closes the files of the engine in use and resets it.
+  static void leave_active() {
+    if (active() == nullptr) return;
+    check(store::close_all_files() == 0, "close_all_files");
     recmgr::PositionBlock none{};
     Buffer d, k = key_buffer();
     engine_call(recmgr::kReset, none, d, 0, k);
-    fs::current_path(previous_dir);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    active() = nullptr;
   }
 };
 
-Files& files() {
-  static Files f;
+Files& files(Kind kind) {
+  if (kind == Kind::kSqlite) {
+    static Files f(Kind::kSqlite);
+    f.use();
+    return f;
+  }
+  server();
+  static Files f(Kind::kPostgresql);
+  f.use();
   return f;
 }
 
@@ -267,10 +281,12 @@ void report(benchmark::State& state, double raw_seconds, double engine_seconds, 
   state.counters[ratio_name] = raw_seconds > 0 ? engine_seconds / raw_seconds : 0;
 }
 
-// Insert, 1000 records per bulk transaction, on both sides.
-void BM_Insert(benchmark::State& state) {
-  Files& f = files();
-  static int next = kRecords;
+// 1000 new records per iteration, inserted by `write` (the timed side, inside a bulk transaction)
+// and then by the reference in one transaction. Each engine's records are numbered from its own
+// starting point, so that no key is given twice.
+template <typename Write>
+void inserts(benchmark::State& state, Kind kind, int& next, Write write) {
+  Files& f = files(kind);
   double engine_total = 0, raw_total = 0;
   std::int64_t ops = 0;
   Buffer none, k = key_buffer();
@@ -279,12 +295,12 @@ void BM_Insert(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) recs.push_back(contact(next++));
     auto t0 = Clock::now();
     engine_call(recmgr::kBeginTransaction, f.pos, none, 0, k);
-    for (Buffer& rec : recs) check(engine_call(recmgr::kInsert, f.pos, rec, rec.size(), k) == 0, "insert");
+    for (Buffer& rec : recs) write(f, rec);
     check(engine_call(recmgr::kEndTransaction, f.pos, none, 0, k) == 0, "end");
     auto t1 = Clock::now();
-    f.raw->exec("BEGIN");
+    f.raw->begin();
     for (const Buffer& rec : recs) f.raw->insert(rec);
-    f.raw->exec("COMMIT");
+    f.raw->commit();
     auto t2 = Clock::now();
     state.SetIterationTime(seconds(t1 - t0));
     engine_total += seconds(t1 - t0);
@@ -295,11 +311,20 @@ void BM_Insert(benchmark::State& state) {
   report(state, raw_total, engine_total, ops);
 }
 
-// 1000 random keys per iteration, each looked up by `lookup` (the timed side) and then by raw
-// SQLite's Get Equal.
+// Insert, 1000 records per bulk transaction, on both sides.
+void BM_Insert(benchmark::State& state, Kind kind) {
+  static int next[2] = {kRecords, kRecords};
+  Buffer k = key_buffer();
+  inserts(state, kind, next[static_cast<int>(kind)], [&](Files& f, Buffer& rec) {
+    check(engine_call(recmgr::kInsert, f.pos, rec, rec.size(), k) == 0, "insert");
+  });
+}
+
+// 1000 random keys per iteration, each looked up by `lookup` (the timed side) and then by the
+// reference's Get Equal.
 template <typename Lookup>
-void random_lookups(benchmark::State& state, unsigned seed, Lookup lookup) {
-  Files& f = files();
+void random_lookups(benchmark::State& state, Kind kind, unsigned seed, Lookup lookup) {
+  Files& f = files(kind);
   std::mt19937 random(seed);
   double engine_total = 0, raw_total = 0;
   std::int64_t ops = 0;
@@ -325,33 +350,30 @@ void random_lookups(benchmark::State& state, unsigned seed, Lookup lookup) {
 }
 
 // Get Equal on key 0.
-void BM_GetEqual(benchmark::State& state) {
+void BM_GetEqual(benchmark::State& state, Kind kind) {
   Buffer data(kLength);
-  random_lookups(state, 7, [&](Files& f, const std::string& key) {
+  random_lookups(state, kind, 7, [&](Files& f, const std::string& key) {
     Buffer k = key_buffer(key);
     check(engine_call(recmgr::kGetEqual, f.pos, data, kLength, k) == 0, "get equal");
   });
 }
 
-// Get First, then Get Next through the whole file, on key 0 (unique) or key 1 (duplicates).
-void BM_GetNext(benchmark::State& state) {
-  Files& f = files();
-  const std::int16_t key_number = static_cast<std::int16_t>(state.range(0));
+// A whole scan by `scan` (the timed side, answering how many records it read) on key
+// state.range(0), beside the reference's streaming statement and its seek per step.
+template <typename Scan>
+void scans(benchmark::State& state, Kind kind, Scan scan) {
+  Files& f = files(kind);
+  const int key_number = static_cast<int>(state.range(0));
   double engine_total = 0, raw_total = 0, seek_total = 0;
   std::int64_t ops = 0;
-  Buffer data(kLength), out;
+  Buffer out;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    Buffer k = key_buffer();
-    int n = 0;
-    for (std::int16_t st = engine_call(recmgr::kGetFirst, f.pos, data, kLength, k, key_number); st == 0;
-         st = engine_call(recmgr::kGetNext, f.pos, data, kLength, k, key_number)) {
-      ++n;
-    }
+    const int n = scan(f, key_number);
     auto t1 = Clock::now();
-    const int m = f.raw->stream(key_number == 1, out);
+    const int m = f.raw->stream(key_number, out);
     auto t2 = Clock::now();
-    if (key_number == 0) check(f.raw->seek_each(out) == m, "raw seek scan");
+    check(f.raw->seek_each(key_number, out) == m, "raw seek scan");
     auto t3 = Clock::now();
     check(n == m && n >= kRecords, "scan counts");
     state.SetIterationTime(seconds(t1 - t0));
@@ -362,16 +384,31 @@ void BM_GetNext(benchmark::State& state) {
   }
   state.SetItemsProcessed(ops);
   report(state, raw_total, engine_total, ops);
-  if (key_number == 0) report(state, seek_total, engine_total, ops, "ratio_seek", "seek_ns");
+  report(state, seek_total, engine_total, ops, "ratio_seek", "seek_ns");
+}
+
+// Get First, then Get Next through the whole file, on key 0 (unique) or key 1 (duplicates).
+void BM_GetNext(benchmark::State& state, Kind kind) {
+  Buffer data(kLength);
+  scans(state, kind, [&](Files& f, int key_number) {
+    Buffer k = key_buffer();
+    const auto kn = static_cast<std::int16_t>(key_number);
+    int n = 0;
+    for (std::int16_t st = engine_call(recmgr::kGetFirst, f.pos, data, kLength, k, kn); st == 0;
+         st = engine_call(recmgr::kGetNext, f.pos, data, kLength, k, kn)) {
+      ++n;
+    }
+    return n;
+  });
 }
 
 // The same work through the record file layer: read_record, read_forward after start_read,
 // write_record of new keys inside a bulk transaction, and lock_record plus unlock_record (whose
 // reference is the Get Equal that the lock implies).
-void BM_LayerReadRecord(benchmark::State& state) {
+void BM_LayerReadRecord(benchmark::State& state, Kind kind) {
   Buffer data(kLength);
   const bool lock = state.range(0) != 0;
-  random_lookups(state, 11, [&](Files& f, const std::string& key) {
+  random_lookups(state, kind, 11, [&](Files& f, const std::string& key) {
     if (lock) {
       check(store::lock_record(f.layer_file, key) == 0, "lock_record");
       check(store::unlock_record(f.layer_file, key) == 0, "unlock_record");
@@ -381,67 +418,53 @@ void BM_LayerReadRecord(benchmark::State& state) {
   });
 }
 
-void BM_LayerReadForward(benchmark::State& state) {
-  Files& f = files();
-  const std::int16_t key_number = static_cast<std::int16_t>(state.range(0));
-  double engine_total = 0, raw_total = 0;
-  std::int64_t ops = 0;
-  Buffer data(kLength), out;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
+void BM_LayerReadForward(benchmark::State& state, Kind kind) {
+  Buffer data(kLength);
+  scans(state, kind, [&](Files& f, int key_number) {
     const std::int16_t start = store::start_read(f.layer_file, key_number, "");
     check(start == 0 || start == recmgr::kKeyNotFound, "start_read");
     int n = 0;
     while (store::read_forward(f.layer_file, 0, data) == 0) ++n;
-    auto t1 = Clock::now();
-    const int m = f.raw->stream(key_number == 1, out);
-    auto t2 = Clock::now();
-    check(n == m && n >= kRecords, "scan counts");
-    state.SetIterationTime(seconds(t1 - t0));
-    engine_total += seconds(t1 - t0);
-    raw_total += seconds(t2 - t1);
-    ops += n;
-  }
-  state.SetItemsProcessed(ops);
-  report(state, raw_total, engine_total, ops);
+    return n;
+  });
 }
 
-void BM_LayerInsert(benchmark::State& state) {
-  Files& f = files();
-  static int next = 3 * kRecords;
-  double engine_total = 0, raw_total = 0;
-  std::int64_t ops = 0;
-  Buffer none, k = key_buffer();
-  for (auto _ : state) {
-    std::vector<Buffer> recs;
-    for (int i = 0; i < 1000; ++i) recs.push_back(contact(next++));
-    auto t0 = Clock::now();
-    engine_call(recmgr::kBeginTransaction, f.pos, none, 0, k);
-    for (const Buffer& rec : recs) {
-      check(store::write_record(f.layer_file, bytes::raw_text(rec, kNumber), rec) == 0, "write_record");
-    }
-    check(engine_call(recmgr::kEndTransaction, f.pos, none, 0, k) == 0, "end");
-    auto t1 = Clock::now();
-    f.raw->exec("BEGIN");
-    for (const Buffer& rec : recs) f.raw->insert(rec);
-    f.raw->exec("COMMIT");
-    auto t2 = Clock::now();
-    state.SetIterationTime(seconds(t1 - t0));
-    engine_total += seconds(t1 - t0);
-    raw_total += seconds(t2 - t1);
-    ops += 1000;
-  }
-  state.SetItemsProcessed(ops);
-  report(state, raw_total, engine_total, ops);
+void BM_LayerInsert(benchmark::State& state, Kind kind) {
+  static int next[2] = {3 * kRecords, 3 * kRecords};
+  inserts(state, kind, next[static_cast<int>(kind)], [&](Files& f, Buffer& rec) {
+    check(store::write_record(f.layer_file, bytes::raw_text(rec, kNumber), rec) == 0, "write_record");
+  });
 }
 
-BENCHMARK(BM_Insert)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_GetEqual)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetNext)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LayerInsert)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_LayerReadRecord)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LayerReadForward)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// Every case on SQLite, then on PostgreSQL, whose steps are round trips to the server and so
+// take fewer iterations of the long scans.
+#define RECMGR_CASES(engine, kind, scan_iterations)                                                       \
+  BENCHMARK_CAPTURE(BM_Insert, engine, kind)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20); \
+  BENCHMARK_CAPTURE(BM_GetEqual, engine, kind)->UseManualTime()->Unit(benchmark::kMillisecond);          \
+  BENCHMARK_CAPTURE(BM_GetNext, engine, kind)                                                             \
+      ->Arg(0)                                                                                            \
+      ->Arg(1)                                                                                            \
+      ->UseManualTime()                                                                                   \
+      ->Unit(benchmark::kMillisecond)                                                                     \
+      ->Iterations(scan_iterations);                                                                      \
+  BENCHMARK_CAPTURE(BM_LayerInsert, engine, kind)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20); \
+  BENCHMARK_CAPTURE(BM_LayerReadRecord, engine, kind)                                                     \
+      ->Arg(0)                                                                                            \
+      ->Arg(1)                                                                                            \
+      ->UseManualTime()                                                                                   \
+      ->Unit(benchmark::kMillisecond);                                                                    \
+  BENCHMARK_CAPTURE(BM_LayerReadForward, engine, kind)                                                    \
+      ->Arg(0)                                                                                            \
+      ->Arg(1)                                                                                            \
+      ->UseManualTime()                                                                                   \
+      ->Unit(benchmark::kMillisecond)                                                                     \
+      ->Iterations(scan_iterations)
+
+RECMGR_CASES(sqlite, Kind::kSqlite, 5);
+RECMGR_CASES(postgresql, Kind::kPostgresql, 2);
 
 }  // namespace
+
+}  // namespace recmgr_bench
 
 BENCHMARK_MAIN();

@@ -147,6 +147,7 @@ void PgEngine::configure(const std::string& conninfo) {
   locks_.clear();
   txn_active_ = false;
   txn_failed_ = kOk;
+  txn_files_.clear();
   session_.configure(conninfo);
   side_.configure(conninfo);
 }
@@ -169,6 +170,7 @@ std::int16_t PgEngine::connect() {
     // The old session ended on the server, and every advisory lock it held with it.
     forget_locks();
     if (txn_active_ && txn_failed_ == kOk) txn_failed_ = kIoError;
+    txn_files_.clear();
     // The "open" locks of the handles are taken again; a file gone meanwhile is left to answer later.
     for (auto& h : handles_) {
       if (!h) continue;
@@ -408,6 +410,7 @@ std::int16_t PgEngine::reset_all() {
   }
   txn_active_ = false;
   txn_failed_ = kOk;
+  txn_files_.clear();
   handles_.clear();
   locks_.clear();
   return kOk;
@@ -578,12 +581,43 @@ std::int16_t PgEngine::write(Write&& w) {
   return st;
 }
 
+// Inside a bulk transaction the file's row is taken by the first write and held to the end, so
+// its counters are kept here meanwhile and written once, by End: every update of the row makes a
+// new version that the transaction cannot prune, and a row updated at every write of a long
+// transaction made each write dearer than the one before.
 std::int16_t PgEngine::lock_file_row(const PgFile& f, std::int64_t& last_pos, std::int64_t& last_seq) {
+  if (txn_active_) {
+    if (auto it = txn_files_.find(f.id); it != txn_files_.end()) {
+      last_pos = it->second.last_pos;
+      last_seq = it->second.last_seq;
+      return kOk;
+    }
+  }
   PgResult r;
   if (std::int16_t st = session_.run(kLockFileRow, PgParams().add(f.id), r); st != kOk) return st;
   if (r.rows() == 0) return kIoError;  // the file was replaced or removed under its handle
   last_pos = r.int8(0, 0);
   last_seq = r.int8(0, 1);
+  if (txn_active_) txn_files_[f.id] = PgTxnFile{last_pos, last_seq, false};
+  return kOk;
+}
+
+std::int16_t PgEngine::set_counters(const PgFile& f, std::int64_t last_pos, std::int64_t last_seq) {
+  if (txn_active_) {
+    txn_files_[f.id] = PgTxnFile{last_pos, last_seq, true};
+    return kOk;
+  }
+  PgResult r;
+  return session_.run(kSetCounters, PgParams().add(f.id).add(last_pos).add(last_seq), r);
+}
+
+std::int16_t PgEngine::write_counters() {
+  for (const auto& [id, t] : txn_files_) {
+    if (!t.changed) continue;
+    PgResult r;
+    if (std::int16_t st = session_.run(kSetCounters, PgParams().add(id).add(t.last_pos).add(t.last_seq), r); st != kOk)
+      return st;
+  }
   return kOk;
 }
 
@@ -649,7 +683,7 @@ std::int16_t PgEngine::insert(PgHandle& h, Bytes data, std::uint16_t data_len, s
       }
     }
     e.pos = pos;
-    return session_.run(kSetCounters, PgParams().add(f.id).add(std::int64_t{pos}).add(last_seq), r);
+    return set_counters(f, std::int64_t{pos}, last_seq);
   });
   if (st == kOk) {
     h.key = key_number;
@@ -732,7 +766,7 @@ std::int16_t PgEngine::update(PgHandle& h, Bytes data, std::uint16_t data_len) {
     }
     e.pos = pos;
     if (!seq_used) return kOk;
-    return session_.run(kSetCounters, PgParams().add(f.id).add(last_pos).add(last_seq), r);
+    return set_counters(f, last_pos, last_seq);
   });
   if (st != kOk) {
     if (took) unlock(h, pos);
@@ -860,7 +894,8 @@ std::int16_t PgEngine::end_transaction() {
     finish_transaction();
     return st;
   }
-  std::int16_t st = session_.exec("COMMIT");
+  std::int16_t st = write_counters();
+  if (st == kOk) st = session_.exec("COMMIT");
   if (st != kOk && session_.connected()) session_.exec("ROLLBACK").ignore();
   finish_transaction();
   return st;
@@ -876,6 +911,7 @@ std::int16_t PgEngine::abort_transaction() {
 void PgEngine::fail_transaction(std::int16_t st) {
   if (session_.connected()) session_.exec("ROLLBACK").ignore();
   txn_failed_ = st;
+  txn_files_.clear();
   // Nothing of the transaction is left to protect.
   for (auto& h : handles_) {
     if (!h) continue;
@@ -906,6 +942,7 @@ void PgEngine::finish_transaction() {
   }
   txn_active_ = false;
   txn_failed_ = kOk;
+  txn_files_.clear();
 }
 
 }  // namespace recmgr::detail

@@ -113,7 +113,11 @@ class PgEngine final : public RecordEngine {
   template <class Write>
   std::int16_t write(Write&& w);
   std::int16_t check_length(const PgHandle& h, std::uint16_t data_len) const;
+  // Takes the file's row for a write and reads its counters; set_counters gives them their new
+  // values (inside a bulk transaction both keep to txn_files_, which End writes).
   std::int16_t lock_file_row(const PgFile& f, std::int64_t& last_pos, std::int64_t& last_seq);
+  std::int16_t set_counters(const PgFile& f, std::int64_t last_pos, std::int64_t last_seq);
+  std::int16_t write_counters();
   std::int16_t key_taken(const PgFile& f, int key, const KeyBytes& k, std::uint32_t except, bool& taken);
   std::int16_t add_entry(const PgFile& f, int key, const KeyBytes& k, std::uint32_t pos, std::int64_t seq);
   void compute_keys(const PgFile& f, bytes::ConstBytes data, std::vector<KeyBytes>& mapped,
@@ -147,6 +151,14 @@ class PgEngine final : public RecordEngine {
   std::map<std::pair<std::int64_t, std::uint32_t>, std::uint32_t> locks_;
   bool txn_active_ = false;
   std::int16_t txn_failed_ = kOk;
+  // The files whose row the bulk transaction holds, with their counters as the transaction has
+  // them (changed: not yet written to the row).
+  struct PgTxnFile {
+    std::int64_t last_pos = 0;
+    std::int64_t last_seq = 0;
+    bool changed = false;
+  };
+  std::map<std::int64_t, PgTxnFile> txn_files_;
   std::vector<std::uint8_t> row_;
   std::vector<KeyBytes> old_mapped_, new_mapped_;
   std::vector<bool> old_null_, new_null_;

@@ -18,6 +18,7 @@
 // rollback would give the row's old stamp back to a batch that showed them. Locking reads never
 // use a batch.
 #include <algorithm>
+#include <compare>
 #include <limits>
 
 #include "platform/recmgr/pg_engine.h"
@@ -36,16 +37,26 @@ constexpr std::size_t kBytes = 256 * 1024;
 constexpr PgStatement kStamp{"vr_stamp", "SELECT xmin::text::int8 FROM vendalo_record_files WHERE id = $1"};
 
 // $1 file, $2 key, $3 and $4 the entry to continue from, $5 how many. The file's row comes once,
-// with no entry when there is none to follow.
+// with no entry when there is none to follow. The entries come in the order of the inner query
+// (a nested loop over the one row of the file); an ORDER BY outside would sort them again, so the
+// order is checked as they are taken instead (fill_batch).
 #define VR_FILL(CMP, ORDER)                                                                               \
   "SELECT f.stamp, b.k, b.seq, b.pos, b.data"                                                            \
   " FROM (SELECT xmin::text::int8 AS stamp FROM vendalo_record_files WHERE id = $1) f"                  \
   " LEFT JOIN LATERAL (SELECT e.k, e.seq, e.pos, r.data FROM vendalo_record_keys e JOIN vendalo_records r" \
   " ON r.file = e.file AND r.pos = e.pos WHERE e.file = $1 AND e.key = $2 AND (e.k, e.seq) " CMP          \
-  " ($3, $4) ORDER BY " ORDER " LIMIT $5) b ON true ORDER BY " ORDER
+  " ($3, $4) ORDER BY " ORDER " LIMIT $5) b ON true"
 constexpr PgStatement kFillAfter{"vr_fill_after", VR_FILL(">", "k, seq")};
 constexpr PgStatement kFillBefore{"vr_fill_before", VR_FILL("<", "k DESC, seq DESC")};
 #undef VR_FILL
+
+// True when b comes after a in key order (forward) or before it (backward).
+bool beyond(const KeyEntry& a, const KeyEntry& b, bool forward) {
+  const auto ka = a.k.view(), kb = b.k.view();
+  const auto c = std::lexicographical_compare_three_way(kb.begin(), kb.end(), ka.begin(), ka.end());
+  const auto order = c != 0 ? c : b.seq <=> a.seq;
+  return forward ? order > 0 : order < 0;
+}
 
 }  // namespace
 
@@ -123,7 +134,7 @@ bool PgEngine::fill_batch(PgHandle& h, int key, bool forward, const KeyEntry& fr
     b.entries.resize(wanted);
     b.rows.resize(wanted);
   }
-  bool damaged = false;
+  bool cut = false;  // the batch ends before an entry it may not answer
   std::size_t n = 0;
   for (int i = 0; i < r.rows() && n < wanted; ++i) {
     if (r.is_null(i, 1)) break;  // no entry follows
@@ -133,7 +144,7 @@ bool PgEngine::fill_batch(PgHandle& h, int key, bool forward, const KeyEntry& fr
     // A damaged entry ends the batch before it: the step onto it reads it as usual, and answers.
     if (mk.size() != f.keys[key].length || check_row(f, row) != kOk || pos <= 0 ||
         pos > std::numeric_limits<std::uint32_t>::max()) {
-      damaged = true;
+      cut = true;
       break;
     }
     KeyEntry& e = b.entries[n];
@@ -141,17 +152,23 @@ bool PgEngine::fill_batch(PgHandle& h, int key, bool forward, const KeyEntry& fr
     e.k.size = static_cast<std::uint16_t>(mk.size());
     e.seq = r.int8(i, 2);
     e.pos = static_cast<std::uint32_t>(pos);
+    // Each entry must lie beyond the one before in the walk's direction; the batch ends before
+    // one that does not, and the step there seeks as usual.
+    if (!beyond(n == 0 ? from : b.entries[n - 1], e, forward)) {
+      cut = true;
+      break;
+    }
     b.rows[n].assign(row.begin(), row.end());
     ++n;
   }
-  if (n == 0 && damaged) return false;
+  if (n == 0 && cut) return false;
   b.valid = true;
   b.key = key;
   b.forward = forward;
   b.stamp = r.int8(0, 0);
   b.from = from;
   b.size = n;
-  b.complete = !damaged && n < wanted;
+  b.complete = !cut && n < wanted;
   b.wanted = wanted;
   if (n == 0) {
     st = kEndOfFile;

@@ -117,8 +117,14 @@ std::int16_t PgSession::ensure(bool& reconnected) {
     return kIoError;
   }
   PQsetNoticeProcessor(conn_, quiet_notices, nullptr);
+  // Every statement of the engine is a short keyed look-up or write, prepared once: planned once
+  // too (a custom plan costs more to make than the look-up costs to run, and the server kept
+  // making one for the read-ahead, whose generic plan it misjudges by its LIMIT parameter), and
+  // never with parallel workers, whose start-up is dearer than the whole statement.
   static const std::string settings = "SET lock_timeout = " + std::to_string(kPgLockTimeoutMs) +
-                                      "; SET client_min_messages = warning";
+                                      "; SET client_min_messages = warning"
+                                      "; SET plan_cache_mode = force_generic_plan"
+                                      "; SET max_parallel_workers_per_gather = 0";
   if (exec(settings.c_str()) != kOk) {
     close();
     return kIoError;
