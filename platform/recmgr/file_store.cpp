@@ -352,8 +352,14 @@ std::string FileStore::per_key_sql(int key, PerKey which) const {
     case kSeekAfter: return sel + (dup ? " WHERE (t.k, t.seq) > (?1, ?2)" : " WHERE t.k > ?1") + up;
     case kSeekBefore: return sel + (dup ? " WHERE (t.k, t.seq) < (?1, ?2)" : " WHERE t.k < ?1") + down;
     case kBatchAfter:
-    case kBatchBefore: {
-      std::string sql = per_key_sql(key, which == kBatchAfter ? kSeekAfter : kSeekBefore);
+    case kBatchBefore:
+    case kBatchGreater:
+    case kBatchGreaterOrEqual:
+    case kBatchLess:
+    case kBatchLessOrEqual: {
+      static constexpr PerKey kOne[] = {kSeekAfter, kSeekBefore, kSeekGreater, kSeekGreaterOrEqual, kSeekLess,
+                                        kSeekLessOrEqual};
+      std::string sql = per_key_sql(key, kOne[which - kBatchAfter]);
       sql.replace(sql.size() - 1, 1, std::to_string(kReadAhead));  // "LIMIT 1" -> "LIMIT n"
       return sql;
     }
@@ -435,7 +441,7 @@ bool FileStore::batch_current() {
 std::int16_t FileStore::step_from_batch(int key, bool forward, const KeyBytes& k, std::int64_t seq, KeyEntry& out) {
   if (batch_.key != key || batch_.forward != forward) return kKeyNotFound;
   std::size_t next = 0;
-  if (!(batch_.from_k == k && batch_.from_seq == seq)) {
+  if (batch_.from_value || !(batch_.from_k == k && batch_.from_seq == seq)) {
     bool found = false;
     for (std::size_t n = 0; n < batch_.size && !found; ++n) {
       const std::size_t i = (batch_.last + n) % batch_.size;
@@ -453,14 +459,43 @@ std::int16_t FileStore::step_from_batch(int key, bool forward, const KeyBytes& k
   return kOk;
 }
 
-std::int16_t FileStore::fill_batch(int key, bool forward, const KeyBytes& k, std::int64_t seq, KeyEntry& out) {
-  const bool continues = batch_.size > 0 && batch_.key == key && batch_.forward == forward &&
+bool FileStore::start_from_batch(int key, Seek how, const KeyBytes& k, KeyEntry& out, std::int16_t& st) {
+  const Seek as = how == Seek::kEqual ? Seek::kGreaterOrEqual : how;
+  if (!batch_.from_value || batch_.key != key || batch_.how != as || !(batch_.from_k == k)) return false;
+  // The first entry of the batch is the start's answer; an equal start wants that very value.
+  if (how == Seek::kEqual && !(batch_.entries[0].k == k)) {
+    st = kKeyNotFound;
+    return true;
+  }
+  out = batch_.entries[0];
+  row_src_ = &batch_.rows[0];
+  batch_.last = 0;
+  st = kOk;
+  return true;
+}
+
+std::int16_t FileStore::fill_batch(int key, Seek how, const KeyBytes& k, std::int64_t seq, KeyEntry& out) {
+  const bool step = how == Seek::kAfter || how == Seek::kBefore;
+  const bool forward = how == Seek::kAfter || how == Seek::kGreater || how == Seek::kGreaterOrEqual || how == Seek::kEqual;
+  const bool continues = step && batch_.size > 0 && batch_.key == key && batch_.forward == forward &&
                          batch_.entries[batch_.size - 1].k == k && batch_.entries[batch_.size - 1].seq == seq;
-  const std::size_t wanted = continues ? std::min(kReadAhead, 2 * batch_.wanted) : kFirstReadAhead;
+  const std::size_t wanted =
+      continues ? std::min(kReadAhead, 2 * batch_.wanted) : step ? kFirstReadAhead : kFirstValueReadAhead;
   drop_batch();
   batch_.size = 0;
+  PerKey which = kBatchAfter;
+  switch (how) {
+    case Seek::kAfter: which = kBatchAfter; break;
+    case Seek::kBefore: which = kBatchBefore; break;
+    case Seek::kGreater: which = kBatchGreater; break;
+    case Seek::kEqual:
+    case Seek::kGreaterOrEqual: which = kBatchGreaterOrEqual; break;
+    case Seek::kLess: which = kBatchLess; break;
+    case Seek::kLessOrEqual: which = kBatchLessOrEqual; break;
+    default: return kInvalidOperation;
+  }
   sqlite3_stmt* s = nullptr;
-  std::int16_t st = per_key(key, forward ? kBatchAfter : kBatchBefore, s);
+  std::int16_t st = per_key(key, which, s);
   if (st != kOk) return st;
   // One read transaction for the batch and the counter, so that the counter is the one of the
   // state the batch was read from.
@@ -470,7 +505,7 @@ std::int16_t FileStore::fill_batch(int key, bool forward, const KeyBytes& k, std
   {
     Use use(s);
     bind_key(s, 1, k);
-    if (keys_[key].duplicates) api().bind_int64(s, 2, seq);
+    if (step && keys_[key].duplicates) api().bind_int64(s, 2, seq);
     batch_.entries.resize(kReadAhead);
     batch_.rows.resize(kReadAhead);
     std::size_t held = 0;
@@ -509,19 +544,23 @@ std::int16_t FileStore::fill_batch(int key, bool forward, const KeyBytes& k, std
     rollback();
     return st;
   }
-  if (n == 0) return kEndOfFile;
-  out = batch_.entries[0];
-  row_src_ = &batch_.rows[0];
+  if (n == 0) return how == Seek::kEqual ? kKeyNotFound : kEndOfFile;
   batch_.valid = counted;
   batch_.key = key;
   batch_.forward = forward;
   batch_.complete = rc == SQLITE_DONE;
   batch_.counter = counter;
   batch_.from_k = k;
-  batch_.from_seq = seq;
+  batch_.from_seq = step ? seq : 0;
+  batch_.from_value = !step;
+  batch_.how = how == Seek::kEqual ? Seek::kGreaterOrEqual : how;
   batch_.size = n;
   batch_.wanted = wanted;
   batch_.last = 0;
+  out = batch_.entries[0];
+  row_src_ = &batch_.rows[0];
+  // An equal start wants that very value; the batch stays for the walk that follows it.
+  if (how == Seek::kEqual && !(out.k == k)) return kKeyNotFound;
   return kOk;
 }
 
@@ -535,7 +574,14 @@ std::int16_t FileStore::seek(int key, Seek how, const KeyBytes& k, std::int64_t 
       std::int16_t st = step_from_batch(key, forward, k, seq, out);
       if (st != kKeyNotFound) return st;
     }
-    return fill_batch(key, forward, k, seq, out);
+    return fill_batch(key, how, k, seq, out);
+  }
+  const bool value_start = how == Seek::kGreater || how == Seek::kGreaterOrEqual || how == Seek::kLess ||
+                           how == Seek::kLessOrEqual || (how == Seek::kEqual && keys_[key].duplicates);
+  if (read_ahead && value_start && !in_transaction()) {
+    std::int16_t st = kOk;
+    if (batch_current() && start_from_batch(key, how, k, out, st)) return st;
+    return fill_batch(key, how, k, 0, out);
   }
   static constexpr PerKey kStmt[] = {kSeekEqual, kSeekGreater, kSeekGreaterOrEqual, kSeekLess,
                                      kSeekLessOrEqual, kSeekFirst, kSeekLast, kSeekAfter, kSeekBefore};
