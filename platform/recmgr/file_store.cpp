@@ -515,14 +515,17 @@ std::int16_t FileStore::fill_batch(int key, Seek how, const KeyBytes& k, std::in
       // See seek: a damaged table, a key entry without its record, a damaged record. The batch
       // ends before it, so that the walk reads every record up to the damage; the step that
       // reaches it answers the damage.
-      bool damaged = kp == nullptr || kn != static_cast<int>(keys_[key].length) || api().column_type(s, 3) == SQLITE_NULL;
+      // (A record's column reads as no bytes only when it is NULL or empty, and an empty record is
+      // damaged anyway: its type is asked only then.)
+      auto* dp = static_cast<const std::uint8_t*>(api().column_blob(s, 3));
+      bool damaged = kp == nullptr || kn != static_cast<int>(keys_[key].length) ||
+                     (dp == nullptr && api().column_type(s, 3) == SQLITE_NULL);
       KeyEntry& e = batch_.entries[n];
       if (!damaged) {
         std::memcpy(e.k.bytes.data(), kp, kn);
         e.k.size = static_cast<std::uint16_t>(kn);
-        e.seq = api().column_int64(s, 1);
+        e.seq = keys_[key].duplicates ? api().column_int64(s, 1) : 0;
         e.pos = static_cast<std::uint32_t>(api().column_int64(s, 2));
-        auto* dp = static_cast<const std::uint8_t*>(api().column_blob(s, 3));
         batch_.rows[n].assign(dp, dp + (dp != nullptr ? api().column_bytes(s, 3) : 0));
         damaged = check_row(e.pos, batch_.rows[n], s, 4) != kOk || check_entry(key, e.k, batch_.rows[n]) != kOk;
       }
@@ -678,9 +681,11 @@ std::int16_t FileStore::check_row(std::uint32_t pos, bytes::ConstBytes row, sqli
   if (spec_.variable_length() ? row.size() < spec_.record_length : row.size() != spec_.record_length) {
     return kIoError;
   }
-  // No checksum: written before records carried one, not checked (engine_notes.md).
-  if (api().column_type(s, sum_column) == SQLITE_NULL) return kOk;
-  return api().column_int64(s, sum_column) == record_checksum(pos, row) ? std::int16_t{kOk} : std::int16_t{kIoError};
+  // No checksum: written before records carried one, not checked (engine_notes.md). A NULL reads
+  // as 0, so only a 0 needs its type looked at.
+  const sqlite3_int64 sum = api().column_int64(s, sum_column);
+  if (sum == 0 && api().column_type(s, sum_column) == SQLITE_NULL) return kOk;
+  return sum == record_checksum(pos, row) ? std::int16_t{kOk} : std::int16_t{kIoError};
 }
 
 std::int16_t FileStore::check_entry(int key, const KeyBytes& k, bytes::ConstBytes row) const {
