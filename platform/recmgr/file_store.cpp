@@ -407,6 +407,12 @@ std::int16_t FileStore::commit() {
   return run(kCommit);
 }
 
+std::int16_t FileStore::begin_read() { return run(kBeginDeferred); }
+
+void FileStore::end_read() {
+  if (in_transaction() && run(kCommit) != kOk) run(kRollback);
+}
+
 void FileStore::rollback() {
   drop_batch();
   if (in_transaction()) run(kRollback);

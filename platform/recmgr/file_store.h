@@ -115,6 +115,10 @@ class FileStore {
   std::int16_t commit();
   void rollback();
   bool in_transaction() const;
+  // A read transaction around several reads, which keeps the read-ahead batch: reading changes
+  // nothing, and the batch is still checked against the change counter before each use.
+  std::int16_t begin_read();
+  void end_read();
 
   // Read-ahead. Each call outside a transaction is a read transaction of its own, and taking and
   // dropping the file's shared lock costs far more than finding a record, so a sequential read
