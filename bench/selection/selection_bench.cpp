@@ -10,6 +10,8 @@
 //
 //   List16:     the first 16 contacts whose last name begins with "SM" (PM on key 3), as a list
 //               page reads them; raw: an indexed range query with LIMIT 16.
+//   List16Varied: the same for another start each time, so that no page is answered from what
+//               the one before read.
 //   BrowseStep: the next contact by the browse criterion (PM "S" on key 3), 1,000 steps; raw: a
 //               keyed seek per step, (last name, rowid) greater than the last one, LIMIT 1.
 //   Evaluate:   a selection block of five criteria (PM on the last name, a date range on the
@@ -386,6 +388,42 @@ void BM_List16(benchmark::State& state) {
   report(state, raw, ours, ops);
 }
 
+// The same page for another start each time (the first two letters of each name in turn), so that
+// no page is answered from what the page before it read.
+void BM_List16Varied(benchmark::State& state) {
+  Files& f = files();
+  Buffer rec(kLength), out;
+  double ours = 0, raw = 0;
+  std::int64_t ops = 0;
+  std::size_t turn = 0;
+  std::string last_prefix;
+  for (auto _ : state) {
+    std::string prefix;
+    do {
+      prefix = std::string(kNames[turn++ % std::size(kNames)]).substr(0, 2);
+    } while (prefix == last_prefix);
+    last_prefix = prefix;
+    std::string from = upper(prefix), to = from;
+    ++to.back();
+    const auto t0 = Clock::now();
+    reports::LookupCriterion c = pm_last_name(prefix);
+    int found = 0;
+    reports::ScanProgress progress(10);
+    while (found < 16 && reports::detail::next_match(f.context, c, true, rec, false, progress) ==
+                             reports::LookupResult::found)
+      ++found;
+    const auto t1 = Clock::now();
+    const int raw_found = f.raw->list16(from, to, out);
+    const auto t2 = Clock::now();
+    check(found == 16 && raw_found == 16, "16 names");
+    state.SetIterationTime(seconds(t1 - t0));
+    ours += seconds(t1 - t0);
+    raw += seconds(t2 - t1);
+    ++ops;
+  }
+  report(state, raw, ours, ops);
+}
+
 void BM_BrowseStep(benchmark::State& state) {
   Files& f = files();
   Buffer rec(kLength), out;
@@ -491,6 +529,7 @@ void BM_ReadAll(benchmark::State& state) {
 }
 
 BENCHMARK(BM_List16)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_List16Varied)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BrowseStep)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Evaluate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReadAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -92,6 +92,8 @@ class Engine final : public RecordEngine {
   // record_reads.cpp
   std::int16_t get(Handle& h, int op, bool key_only, bool lock, Bytes data, std::uint16_t& data_len,
                    Bytes key, std::int16_t key_number);
+  std::int16_t locked_get(Handle& h, Seek how, const KeyBytes& k, std::int64_t seq, KeyEntry& e,
+                          std::int16_t key_number, Bytes data, std::uint16_t& data_len, Bytes key);
   std::int16_t get_direct(Handle& h, bool lock, Bytes data, std::uint16_t& data_len, Bytes key,
                           std::int16_t key_number);
   std::int16_t get_position(Handle& h, Bytes data, std::uint16_t& data_len);

@@ -352,8 +352,14 @@ std::string FileStore::per_key_sql(int key, PerKey which) const {
     case kSeekAfter: return sel + (dup ? " WHERE (t.k, t.seq) > (?1, ?2)" : " WHERE t.k > ?1") + up;
     case kSeekBefore: return sel + (dup ? " WHERE (t.k, t.seq) < (?1, ?2)" : " WHERE t.k < ?1") + down;
     case kBatchAfter:
-    case kBatchBefore: {
-      std::string sql = per_key_sql(key, which == kBatchAfter ? kSeekAfter : kSeekBefore);
+    case kBatchBefore:
+    case kBatchGreater:
+    case kBatchGreaterOrEqual:
+    case kBatchLess:
+    case kBatchLessOrEqual: {
+      static constexpr PerKey kOne[] = {kSeekAfter, kSeekBefore, kSeekGreater, kSeekGreaterOrEqual, kSeekLess,
+                                        kSeekLessOrEqual};
+      std::string sql = per_key_sql(key, kOne[which - kBatchAfter]);
       sql.replace(sql.size() - 1, 1, std::to_string(kReadAhead));  // "LIMIT 1" -> "LIMIT n"
       return sql;
     }
@@ -401,6 +407,12 @@ std::int16_t FileStore::commit() {
   return run(kCommit);
 }
 
+std::int16_t FileStore::begin_read() { return run(kBeginDeferred); }
+
+void FileStore::end_read() {
+  if (in_transaction() && run(kCommit) != kOk) run(kRollback);
+}
+
 void FileStore::rollback() {
   drop_batch();
   if (in_transaction()) run(kRollback);
@@ -435,7 +447,7 @@ bool FileStore::batch_current() {
 std::int16_t FileStore::step_from_batch(int key, bool forward, const KeyBytes& k, std::int64_t seq, KeyEntry& out) {
   if (batch_.key != key || batch_.forward != forward) return kKeyNotFound;
   std::size_t next = 0;
-  if (!(batch_.from_k == k && batch_.from_seq == seq)) {
+  if (batch_.from_value || !(batch_.from_k == k && batch_.from_seq == seq)) {
     bool found = false;
     for (std::size_t n = 0; n < batch_.size && !found; ++n) {
       const std::size_t i = (batch_.last + n) % batch_.size;
@@ -453,14 +465,43 @@ std::int16_t FileStore::step_from_batch(int key, bool forward, const KeyBytes& k
   return kOk;
 }
 
-std::int16_t FileStore::fill_batch(int key, bool forward, const KeyBytes& k, std::int64_t seq, KeyEntry& out) {
-  const bool continues = batch_.size > 0 && batch_.key == key && batch_.forward == forward &&
+bool FileStore::start_from_batch(int key, Seek how, const KeyBytes& k, KeyEntry& out, std::int16_t& st) {
+  const Seek as = how == Seek::kEqual ? Seek::kGreaterOrEqual : how;
+  if (!batch_.from_value || batch_.key != key || batch_.how != as || !(batch_.from_k == k)) return false;
+  // The first entry of the batch is the start's answer; an equal start wants that very value.
+  if (how == Seek::kEqual && !(batch_.entries[0].k == k)) {
+    st = kKeyNotFound;
+    return true;
+  }
+  out = batch_.entries[0];
+  row_src_ = &batch_.rows[0];
+  batch_.last = 0;
+  st = kOk;
+  return true;
+}
+
+std::int16_t FileStore::fill_batch(int key, Seek how, const KeyBytes& k, std::int64_t seq, KeyEntry& out) {
+  const bool step = how == Seek::kAfter || how == Seek::kBefore;
+  const bool forward = how == Seek::kAfter || how == Seek::kGreater || how == Seek::kGreaterOrEqual || how == Seek::kEqual;
+  const bool continues = step && batch_.size > 0 && batch_.key == key && batch_.forward == forward &&
                          batch_.entries[batch_.size - 1].k == k && batch_.entries[batch_.size - 1].seq == seq;
-  const std::size_t wanted = continues ? std::min(kReadAhead, 2 * batch_.wanted) : kFirstReadAhead;
+  const std::size_t wanted =
+      continues ? std::min(kReadAhead, 2 * batch_.wanted) : step ? kFirstReadAhead : kFirstValueReadAhead;
   drop_batch();
   batch_.size = 0;
+  PerKey which = kBatchAfter;
+  switch (how) {
+    case Seek::kAfter: which = kBatchAfter; break;
+    case Seek::kBefore: which = kBatchBefore; break;
+    case Seek::kGreater: which = kBatchGreater; break;
+    case Seek::kEqual:
+    case Seek::kGreaterOrEqual: which = kBatchGreaterOrEqual; break;
+    case Seek::kLess: which = kBatchLess; break;
+    case Seek::kLessOrEqual: which = kBatchLessOrEqual; break;
+    default: return kInvalidOperation;
+  }
   sqlite3_stmt* s = nullptr;
-  std::int16_t st = per_key(key, forward ? kBatchAfter : kBatchBefore, s);
+  std::int16_t st = per_key(key, which, s);
   if (st != kOk) return st;
   // One read transaction for the batch and the counter, so that the counter is the one of the
   // state the batch was read from.
@@ -470,7 +511,7 @@ std::int16_t FileStore::fill_batch(int key, bool forward, const KeyBytes& k, std
   {
     Use use(s);
     bind_key(s, 1, k);
-    if (keys_[key].duplicates) api().bind_int64(s, 2, seq);
+    if (step && keys_[key].duplicates) api().bind_int64(s, 2, seq);
     batch_.entries.resize(kReadAhead);
     batch_.rows.resize(kReadAhead);
     std::size_t held = 0;
@@ -480,14 +521,17 @@ std::int16_t FileStore::fill_batch(int key, bool forward, const KeyBytes& k, std
       // See seek: a damaged table, a key entry without its record, a damaged record. The batch
       // ends before it, so that the walk reads every record up to the damage; the step that
       // reaches it answers the damage.
-      bool damaged = kp == nullptr || kn != static_cast<int>(keys_[key].length) || api().column_type(s, 3) == SQLITE_NULL;
+      // (A record's column reads as no bytes only when it is NULL or empty, and an empty record is
+      // damaged anyway: its type is asked only then.)
+      auto* dp = static_cast<const std::uint8_t*>(api().column_blob(s, 3));
+      bool damaged = kp == nullptr || kn != static_cast<int>(keys_[key].length) ||
+                     (dp == nullptr && api().column_type(s, 3) == SQLITE_NULL);
       KeyEntry& e = batch_.entries[n];
       if (!damaged) {
         std::memcpy(e.k.bytes.data(), kp, kn);
         e.k.size = static_cast<std::uint16_t>(kn);
-        e.seq = api().column_int64(s, 1);
+        e.seq = keys_[key].duplicates ? api().column_int64(s, 1) : 0;
         e.pos = static_cast<std::uint32_t>(api().column_int64(s, 2));
-        auto* dp = static_cast<const std::uint8_t*>(api().column_blob(s, 3));
         batch_.rows[n].assign(dp, dp + (dp != nullptr ? api().column_bytes(s, 3) : 0));
         damaged = check_row(e.pos, batch_.rows[n], s, 4) != kOk || check_entry(key, e.k, batch_.rows[n]) != kOk;
       }
@@ -509,19 +553,23 @@ std::int16_t FileStore::fill_batch(int key, bool forward, const KeyBytes& k, std
     rollback();
     return st;
   }
-  if (n == 0) return kEndOfFile;
-  out = batch_.entries[0];
-  row_src_ = &batch_.rows[0];
+  if (n == 0) return how == Seek::kEqual ? kKeyNotFound : kEndOfFile;
   batch_.valid = counted;
   batch_.key = key;
   batch_.forward = forward;
   batch_.complete = rc == SQLITE_DONE;
   batch_.counter = counter;
   batch_.from_k = k;
-  batch_.from_seq = seq;
+  batch_.from_seq = step ? seq : 0;
+  batch_.from_value = !step;
+  batch_.how = how == Seek::kEqual ? Seek::kGreaterOrEqual : how;
   batch_.size = n;
   batch_.wanted = wanted;
   batch_.last = 0;
+  out = batch_.entries[0];
+  row_src_ = &batch_.rows[0];
+  // An equal start wants that very value; the batch stays for the walk that follows it.
+  if (how == Seek::kEqual && !(out.k == k)) return kKeyNotFound;
   return kOk;
 }
 
@@ -535,7 +583,14 @@ std::int16_t FileStore::seek(int key, Seek how, const KeyBytes& k, std::int64_t 
       std::int16_t st = step_from_batch(key, forward, k, seq, out);
       if (st != kKeyNotFound) return st;
     }
-    return fill_batch(key, forward, k, seq, out);
+    return fill_batch(key, how, k, seq, out);
+  }
+  const bool value_start = how == Seek::kGreater || how == Seek::kGreaterOrEqual || how == Seek::kLess ||
+                           how == Seek::kLessOrEqual || (how == Seek::kEqual && keys_[key].duplicates);
+  if (read_ahead && value_start && !in_transaction()) {
+    std::int16_t st = kOk;
+    if (batch_current() && start_from_batch(key, how, k, out, st)) return st;
+    return fill_batch(key, how, k, 0, out);
   }
   static constexpr PerKey kStmt[] = {kSeekEqual, kSeekGreater, kSeekGreaterOrEqual, kSeekLess,
                                      kSeekLessOrEqual, kSeekFirst, kSeekLast, kSeekAfter, kSeekBefore};
@@ -632,9 +687,11 @@ std::int16_t FileStore::check_row(std::uint32_t pos, bytes::ConstBytes row, sqli
   if (spec_.variable_length() ? row.size() < spec_.record_length : row.size() != spec_.record_length) {
     return kIoError;
   }
-  // No checksum: written before records carried one, not checked (engine_notes.md).
-  if (api().column_type(s, sum_column) == SQLITE_NULL) return kOk;
-  return api().column_int64(s, sum_column) == record_checksum(pos, row) ? std::int16_t{kOk} : std::int16_t{kIoError};
+  // No checksum: written before records carried one, not checked (engine_notes.md). A NULL reads
+  // as 0, so only a 0 needs its type looked at.
+  const sqlite3_int64 sum = api().column_int64(s, sum_column);
+  if (sum == 0 && api().column_type(s, sum_column) == SQLITE_NULL) return kOk;
+  return sum == record_checksum(pos, row) ? std::int16_t{kOk} : std::int16_t{kIoError};
 }
 
 std::int16_t FileStore::check_entry(int key, const KeyBytes& k, bytes::ConstBytes row) const {

@@ -115,6 +115,10 @@ class FileStore {
   std::int16_t commit();
   void rollback();
   bool in_transaction() const;
+  // A read transaction around several reads, which keeps the read-ahead batch: reading changes
+  // nothing, and the batch is still checked against the change counter before each use.
+  std::int16_t begin_read();
+  void end_read();
 
   // Read-ahead. Each call outside a transaction is a read transaction of its own, and taking and
   // dropping the file's shared lock costs far more than finding a record, so a sequential read
@@ -127,12 +131,19 @@ class FileStore {
   //   2. this connection has no transaction open and has written nothing since (every write and
   //      transaction bracket drops the batch);
   //   3. the step continues from the batch's starting entry or one of its entries.
+  // A start on a key value (kGreater, kGreaterOrEqual, kLess, kLessOrEqual, and kEqual on a key
+  // with duplicates, which is how a run of equal values is begun) reads its answer with the
+  // kFirstValueReadAhead entries that follow in one transaction as well: a walk or a list page
+  // nearly always follows, and the first steps then cost no transaction of their own. The same
+  // start again (same key, value and direction; kEqual and kGreaterOrEqual are one start) is
+  // answered from that batch while it is current. A kEqual on a unique key reads only its record.
   // Locking reads never use it: they must see the record as it stands once locked.
   // A batch that takes up where the last one ended is twice as long, up to kReadAhead entries;
   // any other holds kFirstReadAhead, so that reads that jump about (two walks on different keys
   // of one file by turns, say) do not pay for long batches. No more records are taken once their
   // bytes pass kReadAheadBytes (records of variable length may be long).
   static constexpr std::size_t kFirstReadAhead = 8;
+  static constexpr std::size_t kFirstValueReadAhead = 16;  // a list page
   static constexpr std::size_t kReadAhead = 512;
   static constexpr std::size_t kReadAheadBytes = 512 * 1024;
 
@@ -163,6 +174,10 @@ class FileStore {
     kSeekBefore,
     kBatchAfter,  // kSeekAfter and kSeekBefore for kReadAhead entries
     kBatchBefore,
+    kBatchGreater,  // kSeekGreater ... kSeekLessOrEqual for kReadAhead entries
+    kBatchGreaterOrEqual,
+    kBatchLess,
+    kBatchLessOrEqual,
     kDirect,      // record and its entry on this key
     kExists,      // unique: pos of a key; duplicates: any entry of a key
     kMaxSeq,      // duplicates: last place of a key's run
@@ -222,8 +237,10 @@ class FileStore {
     bool forward = true;
     bool complete = false;  // the batch reaches the end of the key in its direction
     std::uint32_t counter = 0;
-    KeyBytes from_k;        // the entry the batch continues from
+    KeyBytes from_k;        // the entry the batch continues from, or the value it starts at
     std::int64_t from_seq = 0;
+    bool from_value = false;  // read by a start on the value from_k (how says which)
+    Seek how = Seek::kAfter;
     std::size_t size = 0;
     std::size_t wanted = 0;  // the length asked of the last batch
     std::size_t last = 0;   // where the previous answer was found: the next is usually after it
@@ -234,7 +251,9 @@ class FileStore {
   bool change_counter(std::uint32_t& out);
   bool batch_current();
   std::int16_t step_from_batch(int key, bool forward, const KeyBytes& k, std::int64_t seq, KeyEntry& out);
-  std::int16_t fill_batch(int key, bool forward, const KeyBytes& k, std::int64_t seq, KeyEntry& out);
+  std::int16_t fill_batch(int key, Seek how, const KeyBytes& k, std::int64_t seq, KeyEntry& out);
+  // True when the batch was read by this very start, with its answer in st (and out).
+  bool start_from_batch(int key, Seek how, const KeyBytes& k, KeyEntry& out, std::int16_t& st);
   void drop_batch() { batch_.valid = false; }
   ReadAheadBatch batch_;
   ChangeCounterView counter_view_;

@@ -12,6 +12,7 @@
 // entirely of their segment's null value.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -23,9 +24,19 @@
 namespace recmgr::detail {
 
 // A key value of at most kMaxTotalKeyLength bytes, held without allocation.
+// Only the first size bytes mean anything: a copy takes those alone (keys are copied on every step
+// of a walk, and most are far shorter than the greatest length).
 struct KeyBytes {
   std::array<std::uint8_t, kMaxTotalKeyLength> bytes{};
   std::uint16_t size = 0;
+
+  KeyBytes() = default;
+  KeyBytes(const KeyBytes&) = default;
+  KeyBytes& operator=(const KeyBytes& o) {
+    size = o.size;
+    std::copy_n(o.bytes.begin(), std::min<std::size_t>(o.size, bytes.size()), bytes.begin());
+    return *this;
+  }
 
   bytes::ConstBytes view() const { return {bytes.data(), size}; }
   bool operator==(const KeyBytes& o) const {

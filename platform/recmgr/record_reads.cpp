@@ -62,10 +62,27 @@ std::int16_t Engine::get(Handle& h, int op, bool key_only, bool lock, Bytes data
   const KeyBytes& k = *from;
   const Seek how = seek_for(op);
   KeyEntry& e = found_;
-  std::int16_t st = fs.seek(key_number, how, k, seq, e, /*read_ahead=*/!lock);
-  if (st != kOk || !lock)
+  if (!lock) {
+    const std::int16_t st = fs.seek(key_number, how, k, seq, e, /*read_ahead=*/true);
     return st == kOk ? deliver(h, key_number, e, true, key_only, data, data_len, key, original_key_) : st;
+  }
+  // The seek, the lock and the look after it in one read transaction outside a bulk one: no
+  // other user's commit can come between them (a commit waits for the readers of its file), and
+  // one transaction costs half of two.
+  const bool own_read = !fs.in_transaction();
+  if (own_read) {
+    if (std::int16_t st = fs.begin_read(); st != kOk) return st;
+  }
+  const std::int16_t st = locked_get(h, how, k, seq, e, key_number, data, data_len, key);
+  if (own_read) fs.end_read();
+  return st;
+}
 
+std::int16_t Engine::locked_get(Handle& h, Seek how, const KeyBytes& k, std::int64_t seq, KeyEntry& e,
+                                std::int16_t key_number, Bytes data, std::uint16_t& data_len, Bytes key) {
+  FileStore& fs = *h.store;
+  std::int16_t st = fs.seek(key_number, how, k, seq, e);
+  if (st != kOk) return st;
   // Lock what was found, then look again: the record may have changed or gone between the seek and
   // the lock, and what is returned must be what is now locked.
   for (int attempt = 0; attempt < kLockAttempts; ++attempt) {

@@ -154,6 +154,66 @@ TEST_P(ReadAheadTest, ChangesBetweenStepsAreSeen) {
   EXPECT_EQ(at(), 22);
 }
 
+TEST_P(ReadAheadTest, AStartMadeAgainSeesWhatAnotherProcessWroteSince) {
+  // A start reads the records after its answer too, and the same start again may be answered
+  // from them, but never past another process's commit. Each case has a stretch of its own.
+  struct Case {
+    std::int16_t op;
+    int value, first, added;  // the start's value; its answer before and after `added` is put in
+    bool forward;
+  };
+  const Case cases[] = {
+      {recmgr::kGetGreaterOrEqual, 11, 12, 11, true},
+      {recmgr::kGetGreater, 50, 52, 51, true},
+      {recmgr::kGetLessOrEqual, 93, 92, 93, false},
+      {recmgr::kGetLess, 134, 132, 133, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.op);
+    for (int again = 0; again < 2; ++again) {
+      ASSERT_EQ(f_.get(c.op, 0, number(c.value)), 0);
+      EXPECT_EQ(at(), c.first);
+    }
+    ASSERT_EQ(in_other_process([&] {
+                File o;
+                return o.open(file_) != 0 ? 1 : o.insert(rec(c.added));
+              }),
+              0);
+    ASSERT_EQ(f_.get(c.op, 0, number(c.value)), 0);
+    EXPECT_EQ(at(), c.added);
+    ASSERT_EQ(f_.get(c.forward ? kGetNext : kGetPrevious, 0), 0);
+    EXPECT_EQ(at(), c.first);
+  }
+
+  // A run of equal values on a key with duplicates, begun by Get Equal.
+  const std::string runs = path("RUNS.DAT");
+  ASSERT_EQ(create(runs, spec_form(8, {{{1, 4}}, {{5, 2, recmgr::kKeyDuplicates | recmgr::kKeyModifiable}}}, 0, false)), 0);
+  File r;
+  ASSERT_EQ(r.open(runs), 0);
+  for (const char* v : {"0001AA", "0002BB", "0003BB"}) ASSERT_EQ(r.insert(record(8, {{0, v}})), 0);
+  for (int again = 0; again < 2; ++again) {
+    ASSERT_EQ(r.get(kGetEqual, 1, "BB"), 0);
+    EXPECT_EQ(r.rec_text(0, 4), "0002");
+    ASSERT_EQ(r.get(kGetNext, 1), 0);
+    EXPECT_EQ(r.rec_text(0, 4), "0003");
+  }
+  EXPECT_EQ(r.get(kGetEqual, 1, "BA"), recmgr::kKeyNotFound);
+  EXPECT_EQ(r.get(kGetEqual, 1, "CC"), recmgr::kKeyNotFound);
+  ASSERT_EQ(in_other_process([&] {
+              File o;
+              if (o.open(runs) != 0) return 1;
+              if (o.insert(record(8, {{0, "0004CC"}})) != 0) return 2;
+              return o.get(kGetEqual, 0, "0002") != 0 || o.erase() != 0 ? 3 : 0;
+            }),
+            0);
+  ASSERT_EQ(r.get(kGetEqual, 1, "CC"), 0);
+  EXPECT_EQ(r.rec_text(0, 4), "0004");
+  ASSERT_EQ(r.get(kGetEqual, 1, "BB"), 0);
+  EXPECT_EQ(r.rec_text(0, 4), "0003");
+  ASSERT_EQ(r.get(kGetPrevious, 1), 0);
+  EXPECT_EQ(r.rec_text(0, 6), "0001AA");
+}
+
 // On SQLite, another process cuts the record file short between two steps (truncate, or a copy
 // onto it, which passes through 0 bytes): the walk goes on at most through what it had read before
 // the cut, then answers an I/O error (not the end of the file), whatever length was left.
