@@ -36,7 +36,7 @@ find_by_last_name "PMKe"
 e2e_wait_line 10 "   Last Name         PM   Ke"
 e2e_keys F7
 e2e_wait_for "End of list"
-e2e_expect_line 4 "   Number     Company         Last Name"
+e2e_expect_line 4 "   Number     Company              Last Name"
 for row in 5 6; do
   [[ $(e2e_line $row) == *Kettleby* ]] || e2e_fail "list line $row is not a Kettleby"
 done

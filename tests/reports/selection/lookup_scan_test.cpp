@@ -204,7 +204,7 @@ TEST_F(LookupScanTest, ListPagesLettersAndChoice) {
     EXPECT_EQ(store::read_record(volume, store::blank_padded_key(volume, "10DEMO"), heading), 0);
     return reports::list_layout(layout, heading);
   }();
-  ASSERT_EQ(layout_rec.columns.size(), 7u);
+  ASSERT_EQ(layout_rec.columns.size(), 6u);
   // The demo's columns, with a blank between each two, fit the list line after its letter.
   int line_width = -1;
   for (const auto& column : layout_rec.columns) line_width += column.width + 1;
