@@ -171,12 +171,8 @@ bool ListingView::current_activity(Activity& act) {
 }
 
 std::vector<std::uint8_t> ListingView::current_contact_record() {
-  if (!company()) return {ctx_.contact.begin(), ctx_.contact.end()};
-  const std::string number = current_contact();
-  if (ctx_.contact_record) return ctx_.contact_record(number);
-  std::vector<std::uint8_t> blank(contact_rec::kFixedLength, ' ');
-  bytes::set_text(blank, contact_rec::number, number);
-  return blank;
+  if (company() && ctx_.contact_record) return ctx_.contact_record(current_contact());
+  return {ctx_.contact.begin(), ctx_.contact.end()};
 }
 
 void ListingView::complete() {
