@@ -2,7 +2,8 @@
 # The demo company database in a real terminal: the database list offers it beside DEMO; File,
 # Contacts there opens the company screen; a company typed by its number shows, and F5 lists the
 # activities of all its contacts, each under the line of its contact. F asks the order and the code
-# filter again; Esc closes the listing, taking its work file with it, and the company shows again.
+# filter again; Esc closes the listing, taking its work file with it, and the company shows again;
+# C goes to the contact of the activity under the cursor.
 #
 #   company_activities_test.sh STARTER TRANSFER CONTACTMGR MKINSTALL
 set -euo pipefail
@@ -54,6 +55,24 @@ e2e_keys Escape
 e2e_wait_gone "Activity Listing - Long Form"
 e2e_wait_for "Postal Code: 19133"
 [ "$(work_files)" = 0 ] || e2e_fail "the work file is still there after Esc"
+
+# C on the third activity: the contact screen of the company with that activity's contact; leaving
+# it (Esc, Esc and Y) comes back to the company.
+e2e_keys F5
+e2e_wait_line 7 "Contact: MRS. Niles Jessop"
+e2e_keys Tab Tab
+e2e_type "c"
+e2e_wait_for "Contacts for this company"
+e2e_wait_for "Last Name: Rushworth"
+e2e_wait_for "Company No:          9"
+[ "$(work_files)" = 0 ] || e2e_fail "the work file is still there after C"
+e2e_keys Escape
+e2e_wait_for "F3 Add Contact"
+e2e_keys Escape
+e2e_wait_for "Leave the contact screen?"
+e2e_type "y"
+e2e_wait_line 1 "Company"
+e2e_wait_for "Postal Code: 19133"
 
 # Esc clears the company, Esc again leaves the screen; File, Quit ends the session.
 e2e_keys Escape
