@@ -2,7 +2,8 @@
 # The company screen in a real terminal, on a network installation with its users: the company
 # database chosen, a company found through the lookup dialog and its list, its second page and its
 # system fields looked at, one of its contacts reached from its activities, its address changed and
-# saved; a second workstation meanwhile finds the company in use. The contacts that use the company's address carry the new one afterwards.
+# saved; a second workstation meanwhile finds the company in use. The contacts that use the
+# company's address carry the new one afterwards.
 #
 #   companies_test.sh STARTER TRANSFER CONTACTMGR MKINSTALL
 set -euo pipefail
