@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The company screen in a real terminal, on a network installation with its users: the company
 # database chosen, a company found through the lookup dialog and its list, its second page and its
-# system fields looked at, its address changed and saved; a second workstation meanwhile finds the
-# company in use. The contacts that use the company's address carry the new one afterwards.
+# system fields looked at, one of its contacts reached from its activities, its address changed and
+# saved; a second workstation meanwhile finds the company in use. The contacts that use the
+# company's address carry the new one afterwards.
 #
 #   companies_test.sh STARTER TRANSFER CONTACTMGR MKINSTALL
 set -euo pipefail
@@ -74,6 +75,20 @@ e2e_keys F3
 e2e_wait_for "System fields of this company"
 e2e_wait_for "Company Number:          270"
 e2e_keys Enter
+e2e_wait_for "F3 Contacts    F4 Page 2"
+
+# Its activities, and from one of them its contact; leaving that screen comes back to the company.
+e2e_keys F5
+e2e_wait_for "Activity Listing"
+e2e_type "c"
+e2e_wait_for "Contacts for this company"
+e2e_wait_for "Company No:        270"
+e2e_keys Escape
+e2e_wait_for "Record No: __________"
+e2e_keys Escape
+e2e_wait_for "Leave the contact screen? (Y/N)"
+e2e_type "y"
+e2e_wait_for "Company:    Bellhaven Foods"
 e2e_wait_for "F3 Contacts    F4 Page 2"
 
 # A new address, saved; the company shows it when it is brought up again.

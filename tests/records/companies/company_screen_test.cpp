@@ -128,6 +128,13 @@ class CompanyScreenTest : public CompanyFixture {
       bytes::put_u16(rec, 0, static_cast<std::uint16_t>(rec.size()));
       ASSERT_EQ(store::write_record(volume, key, rec), 0);
     }
+    // The company database's contact form, the demo company database's.
+    std::vector<std::uint8_t> contact_form(8192, 0);
+    ASSERT_EQ(store::read_record(volume, core::volume_key("34", "FIRMS"), contact_form), 0);
+    contact_form.resize(bytes::record_length_word(contact_form));
+    const std::string key = core::volume_key("34", "DEMO");
+    bytes::set_text(contact_form, {2, key.size()}, key);
+    ASSERT_EQ(store::write_record(volume, key, contact_form), 0);
     ASSERT_EQ(store::close_file(volume), 0);
   }
 
@@ -374,29 +381,55 @@ TEST_F(CompanyScreenTest, MoreFunctionsShowTheirLabelsTheSystemFieldsAndToggleBa
 TEST_F(CompanyScreenTest, TheCompanyStaysLockedWhileItsContactsRunAndIsLockedAgainOnReturn) {
   store::set_user_count(2);
   int other = 0;
-  std::int16_t during = -1, after_return = -1;
-  std::string shown;
-  type("C1\r");
-  keys({terminal::kF3});
+  std::int16_t during = -1, after_return = -1, after_clear = -1;
+  std::string contact, shown;
+  type("C2\r");
+  keys({terminal::kF3});  // Borel Works has one contact: it is shown at once
   kit_.keys.push_action([&] {
     ASSERT_EQ(store::open_file(other, ".\\CO\\P2.DAT", recmgr::kOpenNormal), 0);
-    during = store::lock_record(other, std::string(kC1));
+    during = store::lock_record(other, std::string(kC2));
   });
-  keys({terminal::kEnter});  // the contacts of the company
-  kit_.keys.push_action([&] { after_return = store::lock_record(other, std::string(kC1)); });
+  snap(contact, 4, 13);
+  keys({terminal::kEsc, terminal::kEsc});  // the contact cleared, the contact screen left
+  kit_.keys.push_action([&] { after_return = store::lock_record(other, std::string(kC2)); });
   snap(shown, 4, 5);
   keys({terminal::kEsc});
-  std::int16_t after_clear = -1;
   kit_.keys.push_action([&] {
-    after_clear = store::lock_record(other, std::string(kC1));
-    (void)store::unlock_record(other, std::string(kC1));
+    after_clear = store::lock_record(other, std::string(kC2));
+    (void)store::unlock_record(other, std::string(kC2));
   });
   keys({terminal::kEsc});
   run();
   EXPECT_EQ(during, 84);
   EXPECT_EQ(after_return, 84);
-  EXPECT_NE(shown.find("Company:    Acme Tools"), std::string::npos) << shown;
+  EXPECT_NE(contact.find("Last Name: Other"), std::string::npos) << contact;
+  EXPECT_NE(shown.find("Company:    Borel Works"), std::string::npos) << shown;
   EXPECT_EQ(after_clear, 0);
+}
+
+TEST_F(CompanyScreenTest, TheCompanyOfAContactFoundFromTheEmptyScreenIsTheOneShownAndLockedOnReturn) {
+  store::set_user_count(2);
+  // The contact screen's find answers a contact of Acme Tools.
+  records::set_contact_finder([](const records::FindContext&, records::FindRequest) {
+    return records::FindResult{records::FindResult::Kind::show, key10("1")};
+  });
+  int other = 0;
+  std::int16_t after_return = -1;
+  std::string contact, shown;
+  keys({terminal::kF4});
+  snap(contact, 4, 13);
+  keys({terminal::kEsc, terminal::kEsc});
+  kit_.keys.push_action([&] {
+    ASSERT_EQ(store::open_file(other, ".\\CO\\P2.DAT", recmgr::kOpenNormal), 0);
+    after_return = store::lock_record(other, std::string(kC1));
+  });
+  snap(shown, 4, 5);
+  keys({terminal::kEsc, terminal::kEsc});
+  run();
+  records::set_contact_finder(nullptr);
+  EXPECT_NE(contact.find("Last Name: Uses"), std::string::npos) << contact;
+  EXPECT_EQ(after_return, 84);
+  EXPECT_NE(shown.find("Company:    Acme Tools"), std::string::npos) << shown;
 }
 
 TEST_F(CompanyScreenTest, ACompanyAnotherUserHoldsIsNotShown) {
