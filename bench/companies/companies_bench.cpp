@@ -239,6 +239,6 @@ void BM_UpdateContactsOf500(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_UpdateContactsOf500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_SaveCompanyWith500Contacts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveCompanyWith500Contacts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 BENCHMARK_MAIN();
