@@ -156,8 +156,11 @@ TEST_F(RecordsOnServer, ACopyToTheServerAndBackKeepsEveryRecordAtItsPositionAndT
   std::uint32_t highest = 0;
   for (const auto& [p, r] : before.at("DEMO/P1.DAT").records) highest = std::max(highest, p);
 
+  const auto shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(inst / "SITE.CFG", shared);
   std::string said;
   ASSERT_EQ(mkinstall::copy_installation_records(inst.string(), server_, said), "") << said;
+  EXPECT_EQ(fs::status(inst / "SITE.CFG").permissions(), shared);
   EXPECT_NE(said.find("NOTES.DB: not a record file of this system; left where it is\n"), std::string::npos) << said;
   EXPECT_EQ(mkinstall::site_records(inst.string()), server_);
   EXPECT_EQ(installation_contents(inst, names), before);
