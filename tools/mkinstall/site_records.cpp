@@ -111,6 +111,10 @@ std::string set_site_records(const std::string& dir, const recmgr::EngineChoice&
     out.flush();
     if (!out) return "write " + fresh.string() + " failed";
   }
+  // The new file is as open as the old one was: the workstations of the office read it.
+  std::error_code ec;
+  const fs::file_status old_status = fs::status(path, ec);
+  if (!ec && fs::exists(old_status)) fs::permissions(fresh, old_status.permissions(), ec);
   if (::rename(fresh.c_str(), path.c_str()) != 0) {
     ::unlink(fresh.c_str());
     return "put the new " + path.string() + " in place failed";

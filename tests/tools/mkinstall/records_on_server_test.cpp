@@ -3,7 +3,11 @@
 // the private test server, and fails when the server cannot be reached.
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <array>
+#include <cstdio>
 
 #include <fstream>
 #include <map>
@@ -156,8 +160,11 @@ TEST_F(RecordsOnServer, ACopyToTheServerAndBackKeepsEveryRecordAtItsPositionAndT
   std::uint32_t highest = 0;
   for (const auto& [p, r] : before.at("DEMO/P1.DAT").records) highest = std::max(highest, p);
 
+  const auto shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(inst / "SITE.CFG", shared);
   std::string said;
   ASSERT_EQ(mkinstall::copy_installation_records(inst.string(), server_, said), "") << said;
+  EXPECT_EQ(fs::status(inst / "SITE.CFG").permissions(), shared);
   EXPECT_NE(said.find("NOTES.DB: not a record file of this system; left where it is\n"), std::string::npos) << said;
   EXPECT_EQ(mkinstall::site_records(inst.string()), server_);
   EXPECT_EQ(installation_contents(inst, names), before);
@@ -421,6 +428,27 @@ TEST_F(RecordsOnServer, AConnectionThatCannotServeIsAnErrorNeverACrash) {
     EXPECT_FALSE(fs::exists(dir.path() / "fresh"));
   }
   EXPECT_EQ(run_sql(admin_ + " dbname=vendalo_other", "SELECT id, path FROM vendalo_record_files"), "");
+}
+
+// The program's exit status for a command line whose arguments need no quoting.
+int mkinstall_status(const std::string& arguments) {
+  const std::string command = std::string(MKINSTALL_PROGRAM) + " " + arguments + " >/dev/null 2>&1";
+  const int w = std::system(command.c_str());
+  return WIFEXITED(w) ? WEXITSTATUS(w) : -1;
+}
+
+TEST_F(RecordsOnServer, TheCommandAnswersZeroOnlyWhenTheCopyIsCheckedAndSwitched) {
+  TempDir dir;
+  const fs::path inst = dir.path() / "office";
+  ASSERT_EQ(mkinstall::build_installation(mkinstall::testing::demo_options(inst)), "");
+  const std::string site = read_text(inst / "SITE.CFG");
+  EXPECT_EQ(mkinstall_status(inst.string() + " --copy-records-to 'host=/nonexistent-socket-dir'"), 1);
+  EXPECT_EQ(mkinstall_status(inst.string() + " --copy-records-to 'host=a\"b'"), 2);
+  EXPECT_EQ(mkinstall_status(inst.string() + " --copy-records-to sqlite"), 1);  // there already
+  EXPECT_EQ(read_text(inst / "SITE.CFG"), site);
+  EXPECT_EQ(mkinstall_status(inst.string() + " --copy-records-to '" + server_.conninfo + "'"), 0);
+  EXPECT_EQ(mkinstall::site_records(inst.string()), server_);
+  EXPECT_EQ(mkinstall_status("--check " + inst.string()), 0);
 }
 
 TEST(SiteRecordsLine, TakesThePlaceOfTheOldLineAndKeepsTheRest) {
