@@ -50,42 +50,9 @@ void company_screen(core::SessionState& session) {
   screen->run();
 }
 
-// Edits the fields of the page in the form buffer from `current`, running the field exits after
-// each field of page 1, until a key that is not a move ends it; answers that key, with current
-// the field it was left in.
 Key CompanyScreen::edit_page(int& current) {
-  const screen::Form& form = screen::form_buffer();
-  const int count = form.field_count();
-  if (count == 0) return terminal::kEsc;
-  int last = -1;
-  for (int n = count - 1; n >= 0 && last < 0; --n)
-    if (form.field(n).entered()) last = n;
-  if (last < 0) return terminal::kEsc;
-  // The company number is the key: on a shown company it is not edited.
-  const int first = page_ == 1 ? 1 : 0;
-  if (current < first || current > last) current = first;
-  screen::RecordPointers records{working_, count_text_};
-  int skipped = 0;
-  Key key = terminal::kEnter;
-  for (;;) {
-    const screen::FieldDescriptor field = form.field(current);
-    const bool entered = field.entered() && !(page_ == 1 && current == f::kNumber);
-    if (entered) {
-      key = edit_record_field(field, records);
-      skipped = 0;
-      if (key != terminal::kEsc && page_ == 1 && field_exit(current)) continue;
-    } else if (++skipped > count) {
-      key = terminal::kEnter;
-    }
-    if (key == terminal::kEsc || key == terminal::kF2) return key;
-    if (screen::is_move_key(key)) {
-      current = screen::next_field(form, first, last, current, key);
-    } else if (screen::ends_entry(key, screen::ui().national)) {
-      return key;
-    } else {
-      current = current >= last ? first : current + 1;
-    }
-  }
+  return edit_page_fields(screen::RecordPointers{working_, count_text_}, page_ == 1, current,
+                          [this](int field, Key) { return field_exit(field); });
 }
 
 bool CompanyScreen::field_exit(int field) {
