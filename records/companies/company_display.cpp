@@ -36,43 +36,28 @@ namespace k = company_rec;
 constexpr int kTitleRow = 1, kTitleColumn = 32;
 constexpr std::size_t kControlSize = 256;
 
-// The first field of the form buffer that shows the record count (record 1 of the form).
-int count_field() {
+}  // namespace
+
+CompanyScreen::CompanyScreen(core::SessionState& session)
+    : RecordScreenCore(session, k::kMaxLength) {}
+
+CompanyScreen::~CompanyScreen() { release_lock(); }
+
+bytes::Field CompanyScreen::number_field() const { return k::number; }
+bytes::Field CompanyScreen::rep_field() const { return k::rep; }
+
+int CompanyScreen::count_field() const {
   const screen::Form& form = screen::form_buffer();
   for (int n = 0; n < form.field_count(); ++n)
     if (form.field(n).record_number() == 1) return n;
   return -1;
 }
 
-}  // namespace
-
-CompanyScreen::CompanyScreen(core::SessionState& session)
-    : session_(session),
-      user_{session.access_level, session.rep_code, session.rep_control != 0},
-      working_(k::kMaxLength, 0),
-      saved_(k::kMaxLength, 0) {
-  user_.rep.resize(4, ' ');
-}
-
-CompanyScreen::~CompanyScreen() {
-  if (!locked_number_.empty()) (void)store::unlock_record(companies_, locked_number_);
-}
-
 CompanyFiles CompanyScreen::files() const { return {companies_, contacts_, activities_, contact_company_key_}; }
 
 bool CompanyScreen::open() {
   const std::string& dir = session_.database_directory;
-  const std::string& activity_dir = session_.activity_directory.empty() ? dir : session_.activity_directory;
-  if (open_screen_file(volume_, "VOLUME.SYS", recmgr::kOpenNormal, "open volume.sys") != 0) return false;
-  int help = 0;
-  if (open_screen_file(help, "HELP.SYS", recmgr::kOpenReadOnly, "open help.sys") != 0) return false;
-  if (open_screen_file(control_, "CONTROL.SYS", recmgr::kOpenReadOnly, "open control.sys") != 0) return false;
-  if (open_screen_file(contacts_, store::join_path(dir, "P1.DAT"), recmgr::kOpenNormal, "open p1.dat") != 0) return false;
-  if (open_screen_file(companies_, store::join_path(dir, "P2.DAT"), recmgr::kOpenNormal, "open p2.dat") != 0)
-    return false;
-  if (open_screen_file(codes_, store::join_path(dir, "P3.DAT"), recmgr::kOpenNormal, "open p3.dat") != 0) return false;
-  if (open_screen_file(activities_, store::join_path(activity_dir, "P4.DAT"), recmgr::kOpenNormal, "open p4.dat") != 0)
-    return false;
+  if (!open_files(true)) return false;
 
   const std::string& db = session_.database_name;
   list_layout_ = read_database_control(volume_, reports::list_layout_rec::kCompanyCode, db, kControlSize);
@@ -93,13 +78,7 @@ bool CompanyScreen::open() {
   if (!have_dictionary) dictionary_.reset();
   units_ = company_merge_units(dictionary_.get());
 
-  if (read_volume_form(volume_, company_form::kPage1, db, pages_[0]) != 0) return false;
-  for (std::size_t p = 1; p < pages_.size(); ++p) {
-    const std::string_view code = p == 1 ? company_form::kPage2 : company_form::kPage3;
-    std::vector<std::uint8_t> record(64, 0);
-    if (store::read_record(volume_, core::volume_key(code, db), record) == 4) continue;
-    if (read_volume_form(volume_, code, db, pages_[p]) != 0) pages_[p].clear();
-  }
+  if (!read_pages(company_form::kPage1, company_form::kPage2, company_form::kPage3)) return false;
   forms_extent_ = 0;
   for (const std::vector<std::uint8_t>& page : pages_) {
     if (page.empty()) continue;
@@ -113,12 +92,6 @@ bool CompanyScreen::open() {
   }
   forms_extent_ = std::min(forms_extent_, k::kMaxLength);
   return true;
-}
-
-void CompanyScreen::use_page(int page) {
-  page_ = page;
-  const std::vector<std::uint8_t>& form = pages_[static_cast<std::size_t>(page - 1)];
-  load_into_form_buffer(free_form_ ? free_form_phone_form(form) : form);
 }
 
 void CompanyScreen::set_empty_labels() {
@@ -148,19 +121,6 @@ void CompanyScreen::set_record_labels() {
   }
 }
 
-void CompanyScreen::show_count() {
-  std::uint32_t count = 0;
-  if (store::file_statistics(companies_) == 0)
-    if (const store::OpenFileBlock* b = store::file_block(companies_)) count = b->record_count;
-  char text[16];
-  std::snprintf(text, sizeof text, "%*u", static_cast<int>(count_text_.size()), static_cast<unsigned>(count));
-  std::copy_n(text, count_text_.size(), count_text_.begin());
-  const int field = count_field();
-  if (field < 0) return;
-  screen::RecordPointers records{working_, count_text_};
-  screen::show_values(field, field, records);
-}
-
 namespace {
 
 void draw_frame(const core::SessionState& session) {
@@ -176,14 +136,7 @@ void CompanyScreen::draw_empty() {
   free_form_ = false;
   use_page(1);
   set_empty_labels();
-  std::fill(working_.begin(), working_.end(), std::uint8_t{0});
-  std::fill(working_.begin() + 2, working_.begin() + k::kFixedLength, std::uint8_t{' '});
-  bytes::put_u16(working_, 0, static_cast<std::uint16_t>(k::kFixedLength));
-  screen::draw_form();
-  screen::RecordPointers records{working_, count_text_};
-  screen::reset_values(0, screen::kToLastField, records);
-  bytes::set_text(working_, k::number, "");
-  screen::show_values(0, screen::kToLastField, records);
+  draw_empty_record(k::kFixedLength);
   show_count();
 }
 
@@ -209,17 +162,6 @@ void CompanyScreen::set_phone_formats() {
 
 void CompanyScreen::remember() { remembered_name_ = std::string(bytes::raw_text(working_, k::name)); }
 
-void CompanyScreen::clear_record() {
-  if (!locked_number_.empty()) {
-    std::int16_t status = store::unlock_record(companies_, locked_number_);
-    store::check_io("unlock", companies_, status);
-    locked_number_.clear();
-  }
-  shown_ = false;
-  is_new_ = false;
-  page_ = 1;
-}
-
 void CompanyScreen::mend_read_record(const std::string& number) {
   make_company_whole(working_);
   bytes::set_text(working_, k::number, number);  // a record too short to hold its own key
@@ -230,43 +172,22 @@ void CompanyScreen::mend_read_record(const std::string& number) {
 }
 
 bool CompanyScreen::begin_record(const std::string& number) {
-  std::int16_t status = store::lock_record(companies_, number);
-  if (status == 84) {
-    screen::message_box(kMsgRecordInUse, {screen::MessageArg(number)});
-    return false;
-  }
-  if (store::check_io("lock", companies_, status) != 0) return false;
-  locked_number_ = number;
+  if (!lock_record(number)) return false;
 
   std::fill(working_.begin(), working_.end(), std::uint8_t{0});
-  status = store::read_record(companies_, number, working_);
+  const std::int16_t status = store::read_record(companies_, number, working_);
   if (status == 0 || status == 22) {
     // A record shorter than the fixed part reads with its missing fields blank and is written back
     // whole when it is saved.
     mend_read_record(number);
-    if (!may_see(user_, bytes::raw_text(working_, k::rep))) {
-      clear_record();
-      screen::message_box(kMsgRecordNotAccessible);
-      return false;
-    }
+    if (!may_see_read()) return false;
     std::copy(working_.begin(), working_.end(), saved_.begin());
     is_new_ = false;
   } else if (status == 4) {
     // A new company: blank fixed part and database fields, the form defaults on every page, the
     // user's rep.
-    std::size_t length = k::kFixedLength;
-    if (const store::OpenFileBlock* b = store::file_block(companies_))
-      length = std::max<std::size_t>(length, static_cast<std::size_t>(b->minimum_length));
-    for (const bytes::Field& u : units_)
-      if (u.offset + u.width < k::kMaxLength) length = std::max(length, u.offset + u.width);
-    std::fill(working_.begin() + 2, working_.begin() + static_cast<std::ptrdiff_t>(length), std::uint8_t{' '});
-    bytes::put_u16(working_, 0, static_cast<std::uint16_t>(length));
-    screen::RecordPointers records{working_, count_text_};
-    for (int p = 3; p >= 1; --p) {
-      if (pages_[static_cast<std::size_t>(p - 1)].empty()) continue;
-      load_into_form_buffer(pages_[static_cast<std::size_t>(p - 1)]);
-      screen::reset_values(p == 1 ? 1 : 0, screen::kToLastField, records);
-    }
+    blank_new_record(k::kFixedLength);
+    reset_page_defaults();
     bytes::set_text(working_, k::number, number);
     if (user_.rep_control) bytes::set_text(working_, k::rep, user_.rep);
     mark_all_changed(working_, saved_);

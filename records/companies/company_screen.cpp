@@ -38,7 +38,7 @@ using terminal::Key;
 constexpr Key kAltF5 = terminal::kAltF1 + 4 * 0x100;
 constexpr Key kAltF7 = terminal::kAltF1 + 6 * 0x100;
 constexpr std::size_t kAreaCode = 3;
-constexpr int kDeletingRow = 22;
+constexpr int kDeletingRow = 22;  // where the core cleared rows 22 and 23
 
 bool yes(Key key) { return key == 'Y' || key == 'y'; }
 
@@ -99,30 +99,8 @@ bool CompanyScreen::field_exit(int field) {
 }
 
 bool CompanyScreen::save(bool clear_after) {
-  // The key is the record's, whatever a site's form lets a field write over it.
-  if (!locked_number_.empty()) bytes::set_text(working_, k::number, locked_number_);
-  SaveSettings settings;
-  settings.user = user_;
-  settings.several_users = store::network_mode();
-  settings.today = screen::stored_date(screen::session_today());
-  settings.units = &units_;
-  switch (save_company(files(), working_, saved_, settings)) {
-    case SaveOutcome::merged:
-      show_record();
-      remember();
-      return false;
-    case SaveOutcome::refused:
-    case SaveOutcome::abandoned:
-    case SaveOutcome::failed:
-      return false;
-    case SaveOutcome::written:
-      is_new_ = false;
-      [[fallthrough]];
-    case SaveOutcome::unchanged:
-      if (clear_after) clear_record();
-      return true;
-  }
-  return false;
+  restore_key();
+  return finish_save(save_company(files(), working_, saved_, save_settings()), clear_after);
 }
 
 void CompanyScreen::new_company(std::string_view typed) {
@@ -135,17 +113,8 @@ void CompanyScreen::new_company(std::string_view typed) {
 }
 
 void CompanyScreen::delete_shown() {
-  if (!may_delete(user_)) {
-    screen::message_box(kMsgDeleteNotAllowed);
-    return;
-  }
-  if (!may_change(user_, bytes::raw_text(saved_, k::rep))) {
-    screen::message_box(kMsgNoRightToChange);
-    return;
-  }
-  if (!yes(screen::message_box(kMsgConfirmDelete))) return;
+  if (!confirm_delete()) return;
   screen::Context& ui = screen::ui();
-  ui.cells->clear({kDeletingRow, 1, 2, 78}, ui.colours.fill());
   const std::string number(bytes::raw_text(working_, k::number));
   screen::show_message_at(kDeletingRow, 2, ui.colours.on_fill(ui.colours.message), kMsgDeletingCompany,
                           {screen::MessageArg(number)});
@@ -160,39 +129,13 @@ void CompanyScreen::delete_shown() {
   clear_record();
 }
 
-void CompanyScreen::turn_page(int from) {
-  for (int p = from + 1; p <= 3; ++p) {
-    const auto& form = pages_[static_cast<std::size_t>(p - 1)];
-    if (form.empty() || !form_has_fields(form)) continue;
-    page_ = p;
-    show_record();
-    return;
-  }
-  // Page 3 turns back to page 2.
-  if (from == 3 && form_has_fields(pages_[1])) {
-    page_ = 2;
-    show_record();
-  }
-}
-
 // A company on the screen, from field first_field, until it is cleared.
 void CompanyScreen::record_loop(int first_field) {
   int current = first_field;
   while (shown_) {
     const Key key = edit_page(current);
     if (page_ != 1) {
-      if (key == terminal::kF3 || key == terminal::kEsc) {
-        if (key == terminal::kF3 && !save(false)) continue;
-        page_ = 1;
-        current = 1;
-        show_record();
-      } else if (key == terminal::kF4) {
-        const int before = page_;
-        turn_page(page_);
-        if (page_ != before) current = 0;
-      } else if (key == terminal::kF10) {
-        save(true);
-      }
+      other_page_key(key, current);
       continue;
     }
     switch (key) {
@@ -231,8 +174,7 @@ void CompanyScreen::record_loop(int first_field) {
         current = 1;
         break;
       case terminal::kF8:
-        // Dialling needs the modem, which this version does not drive.
-        screen::message_box(has_key_label(8) && dialling_enabled(session_) ? kMsgNotAvailable : kMsgDiallingOff);
+        dial();
         break;
       case terminal::kF9:
         more_functions();

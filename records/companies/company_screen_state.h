@@ -30,6 +30,7 @@
 #include "records/contacts/access_rule.h"
 #include "records/contacts/contact_screen.h"
 #include "records/contacts/field_merge.h"
+#include "records/contacts/record_screen_core.h"
 #include "screen/output/dictionary.h"
 
 namespace records {
@@ -51,36 +52,39 @@ inline constexpr int kNumber = 0, kName = 1, kPostalCode = 7, kCountry = 8, kAre
 
 inline constexpr std::string_view kCompanyTitle = "    Company     ";
 
-class CompanyScreen {
+class CompanyScreen : public RecordScreenCore {
  public:
   explicit CompanyScreen(core::SessionState& session);
-  ~CompanyScreen();
+  ~CompanyScreen() override;
+
+  int record_file() const override { return companies_; }
+  bytes::Field number_field() const override;
+  bytes::Field rep_field() const override;
+  // The first field of the page that takes its value from the count (record 1 of the form),
+  // whichever its position.
+  int count_field() const override;
   bool open();
   void run();
 
   // company_display.cpp
   void draw_empty();
-  void show_record();
-  void show_count();
-  void use_page(int page);
+  void show_record() override;
   void set_record_labels();
   void set_empty_labels();
-  void clear_record();
   bool begin_record(const std::string& number);
   // A record just read into the working record made whole (company_record.h), its key kept and its
   // length reaching every field of the pages.
   void mend_read_record(const std::string& number);
-  void remember();
+  void remember() override;
   void set_phone_formats();
 
   // company_screen.cpp
   terminal::Key edit_page(int& current);
-  bool save(bool clear_after);
+  bool save(bool clear_after) override;
   void new_company(std::string_view typed);
   void delete_shown();
   void record_loop(int first_field);
   bool field_exit(int field);  // true: the field is edited again
-  void turn_page(int from);    // F4: the next page that has fields after `from`
 
   // company_links_keys.cpp: what lies beyond the company screen and the way back
   void contacts(std::string first_contact);
@@ -98,22 +102,9 @@ class CompanyScreen {
 
   CompanyFiles files() const;
 
-  core::SessionState& session_;
-  UserRights user_;
-  int volume_ = 0, control_ = 0, contacts_ = 0, companies_ = 0, codes_ = 0, activities_ = 0;
+  // The pages are forms "31", "32" and "33".
   std::int16_t contact_company_key_ = 0;
-  std::vector<std::uint8_t> working_, saved_;
-  std::array<std::uint8_t, 8> count_text_{};
-  std::vector<std::uint8_t> list_layout_, list_heading_, territory_;
-  std::array<std::vector<std::uint8_t>, 3> pages_;  // forms "31", "32", "33"
   std::string remembered_name_;
-  MergeUnits units_;
-  std::unique_ptr<screen::Dictionary> dictionary_;
-  bool shown_ = false;
-  bool is_new_ = false;
-  bool free_form_ = false;
-  int page_ = 1;
-  std::string locked_number_;
   std::size_t forms_extent_ = 0;  // the end of the furthest value the pages show
 };
 

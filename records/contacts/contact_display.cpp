@@ -32,30 +32,19 @@ namespace c = contact_rec;
 }  // namespace
 
 ContactScreen::ContactScreen(core::SessionState& session, CompanyContacts* company)
-    : session_(session),
-      user_{session.access_level, session.rep_code, session.rep_control != 0},
-      working_(c::kMaxLength, 0),
-      saved_(c::kMaxLength, 0),
-      remembered_names_(c::name_block.width, ' '),
-      company_(company) {
-  user_.rep.resize(4, ' ');
-}
+    : RecordScreenCore(session, c::kMaxLength), remembered_names_(c::name_block.width, ' '), company_(company) {}
 
-ContactScreen::~ContactScreen() {
-  if (!locked_number_.empty()) (void)store::unlock_record(contacts_, locked_number_);
-}
+ContactScreen::~ContactScreen() { release_lock(); }
+
+bytes::Field ContactScreen::number_field() const { return c::number; }
+bytes::Field ContactScreen::rep_field() const { return c::rep; }
+
+// The count shows on page 1 only.
+int ContactScreen::count_field() const { return page_ == 1 ? contact_field::kRecordCount : -1; }
 
 bool ContactScreen::open() {
   const std::string& dir = session_.database_directory;
-  const std::string& activity_dir = session_.activity_directory.empty() ? dir : session_.activity_directory;
-  if (open_screen_file(volume_, "VOLUME.SYS", recmgr::kOpenNormal, "open volume.sys") != 0) return false;
-  int help = 0;
-  if (open_screen_file(help, "HELP.SYS", recmgr::kOpenReadOnly, "open help.sys") != 0) return false;
-  if (open_screen_file(control_, "CONTROL.SYS", recmgr::kOpenReadOnly, "open control.sys") != 0) return false;
-  if (open_screen_file(contacts_, store::join_path(dir, "P1.DAT"), recmgr::kOpenNormal, "open p1.dat") != 0) return false;
-  if (open_screen_file(codes_, store::join_path(dir, "P3.DAT"), recmgr::kOpenNormal, "open p3.dat") != 0) return false;
-  if (open_screen_file(activities_, store::join_path(activity_dir, "P4.DAT"), recmgr::kOpenNormal, "open p4.dat") != 0)
-    return false;
+  if (!open_files(false)) return false;
 
   const std::string& db = session_.database_name;
   list_layout_ = read_database_control(volume_, reports::list_layout_rec::kContactCode, db, 256);
@@ -76,21 +65,7 @@ bool ContactScreen::open() {
   if (company_mode() && !open_company_files()) return false;
 
   const std::string_view first_page = company_mode() ? volume_form::kCompanyContact : volume_form::kPage1;
-  if (read_volume_form(volume_, first_page, db, pages_[0]) != 0) return false;
-  // Pages 2 and 3 are optional: a database without them has page 1 alone.
-  for (int p = 1; p < 3; ++p) {
-    const std::string_view code = p == 1 ? volume_form::kPage2 : volume_form::kPage3;
-    std::vector<std::uint8_t> record(64, 0);
-    if (store::read_record(volume_, core::volume_key(code, db), record) == 4) continue;
-    if (read_volume_form(volume_, code, db, pages_[static_cast<std::size_t>(p)]) != 0) pages_[static_cast<std::size_t>(p)].clear();
-  }
-  return true;
-}
-
-void ContactScreen::use_page(int page) {
-  page_ = page;
-  const std::vector<std::uint8_t>& form = pages_[static_cast<std::size_t>(page - 1)];
-  load_into_form_buffer(free_form_ ? free_form_phone_form(form) : form);
+  return read_pages(first_page, volume_form::kPage2, volume_form::kPage3);
 }
 
 void ContactScreen::set_empty_labels() {
@@ -109,31 +84,12 @@ void ContactScreen::set_record_labels() {
   if (!dialling_enabled(session_)) form.set_label(8, "");
 }
 
-void ContactScreen::show_count() {
-  std::uint32_t count = 0;
-  if (store::file_statistics(contacts_) == 0)
-    if (const store::OpenFileBlock* b = store::file_block(contacts_)) count = b->record_count;
-  char text[16];
-  std::snprintf(text, sizeof text, "%*u", kCountWidth, static_cast<unsigned>(count));
-  std::copy_n(text, kCountWidth, count_text_.begin());
-  if (page_ != 1) return;
-  screen::RecordPointers records{working_, count_text_};
-  screen::show_values(contact_field::kRecordCount, contact_field::kRecordCount, records);
-}
-
 void ContactScreen::draw_empty() {
   core::draw_record_frame(session_, title());
   free_form_ = false;
   use_page(1);
   set_empty_labels();
-  std::fill(working_.begin(), working_.end(), std::uint8_t{0});
-  std::fill(working_.begin() + 2, working_.begin() + c::kFixedLength, std::uint8_t{' '});
-  bytes::put_u16(working_, 0, static_cast<std::uint16_t>(c::kFixedLength));
-  screen::draw_form();
-  screen::RecordPointers records{working_, count_text_};
-  screen::reset_values(0, screen::kToLastField, records);
-  bytes::set_text(working_, c::number, "");
-  screen::show_values(0, screen::kToLastField, records);
+  draw_empty_record(c::kFixedLength);
   screen::Context& ui = screen::ui();
   ui.cells->clear({kNameLineRow, kNameLineColumn, 1, static_cast<int>(kNameLineWidth)}, ui.colours.fill());
   show_count();
@@ -170,29 +126,12 @@ void ContactScreen::remember() {
   remembered_names_.resize(c::name_block.width, ' ');
 }
 
-void ContactScreen::clear_record() {
-  if (!locked_number_.empty()) {
-    std::int16_t status = store::unlock_record(contacts_, locked_number_);
-    store::check_io("unlock", contacts_, status);
-    locked_number_.clear();
-  }
-  shown_ = false;
-  is_new_ = false;
-  page_ = 1;
-}
-
 bool ContactScreen::begin_record(const std::string& number) {
-  std::int16_t status = store::lock_record(contacts_, number);
-  if (status == 84) {
-    screen::message_box(kMsgRecordInUse, {screen::MessageArg(number)});
-    return false;
-  }
-  if (store::check_io("lock", contacts_, status) != 0) return false;
-  locked_number_ = number;
+  if (!lock_record(number)) return false;
 
   bool ask_address = false;
   std::fill(working_.begin(), working_.end(), std::uint8_t{0});
-  status = store::read_record(contacts_, number, working_);
+  const std::int16_t status = store::read_record(contacts_, number, working_);
   if (status == 0 || status == 22) {
     if (bytes::record_length_word(working_) < c::kFixedLength) {
       // A record shorter than the fixed part: its missing fields read as blanks, and it is
@@ -202,34 +141,19 @@ bool ContactScreen::begin_record(const std::string& number) {
                 working_.begin() + c::kFixedLength, std::uint8_t{' '});
       bytes::put_u16(working_, 0, static_cast<std::uint16_t>(c::kFixedLength));
     }
-    if (!may_see(user_, bytes::raw_text(working_, c::rep))) {
-      clear_record();
-      screen::message_box(kMsgRecordNotAccessible);
-      return false;
-    }
+    if (!may_see_read()) return false;
     std::copy(working_.begin(), working_.end(), saved_.begin());
     is_new_ = false;
     // After the saved copy: what the company gives a contact that uses its address is a change.
     if (company_mode()) company_of_shown();
   } else if (status == 4) {
     // A new contact: blank fixed part, the form defaults on every page, the user's rep.
-    std::size_t length = std::max<std::size_t>(c::kFixedLength, 2);
-    if (const store::OpenFileBlock* b = store::file_block(contacts_))
-      length = std::max<std::size_t>(length, static_cast<std::size_t>(b->minimum_length));
-    for (const bytes::Field& u : units_)
-      if (u.offset + u.width < c::kMaxLength) length = std::max(length, u.offset + u.width);
-    std::fill(working_.begin() + 2, working_.begin() + static_cast<std::ptrdiff_t>(length), std::uint8_t{' '});
-    bytes::put_u16(working_, 0, static_cast<std::uint16_t>(length));
+    blank_new_record(c::kFixedLength);
     bytes::set_text(working_, c::number, number);
     bytes::set_text(working_, c::activity_summary, "");
     bytes::set_text(working_, c::auto_letter_block, "");
     bytes::set_text(working_, c::added_date, "");
-    screen::RecordPointers records{working_, count_text_};
-    for (int p = 3; p >= 1; --p) {
-      if (pages_[static_cast<std::size_t>(p - 1)].empty()) continue;
-      load_into_form_buffer(pages_[static_cast<std::size_t>(p - 1)]);
-      screen::reset_values(p == 1 ? 1 : 0, screen::kToLastField, records);
-    }
+    reset_page_defaults();
     bytes::set_text(working_, c::number, number);
     if (user_.rep_control) bytes::set_text(working_, c::rep, user_.rep);
     if (company_mode()) {

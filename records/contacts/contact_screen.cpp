@@ -56,36 +56,16 @@ Key ContactScreen::edit_page(int& current) {
 }
 
 bool ContactScreen::save(bool clear_after) {
-  // The key is the record's, whatever a site's form lets a field write over it.
-  if (!locked_number_.empty()) bytes::set_text(working_, c::number, locked_number_);
+  restore_key();
   if (company_mode() && company_changed_meanwhile()) return false;
   const std::string stored_company(bytes::raw_text(saved_, c::company_number));
   const bool was_stored = !is_new_;
-  SaveSettings settings;
-  settings.user = user_;
-  settings.several_users = store::network_mode();
-  settings.today = screen::stored_date(screen::session_today());
-  settings.units = &units_;
-  switch (save_contact(contacts_, working_, saved_, settings)) {
-    case SaveOutcome::merged:
-      show_record();
-      remember();
-      return false;
-    case SaveOutcome::refused:
-    case SaveOutcome::abandoned:
-    case SaveOutcome::failed:
-      return false;
-    case SaveOutcome::written:
-      is_new_ = false;
-      // A contact moved to another company takes its activities with it.
-      if (company_mode() && was_stored && bytes::raw_text(working_, c::company_number) != stored_company)
-        moved_to_company();
-      [[fallthrough]];
-    case SaveOutcome::unchanged:
-      if (clear_after) clear_record();
-      return true;
-  }
-  return false;
+  const SaveOutcome outcome = save_contact(contacts_, working_, saved_, save_settings());
+  // A contact moved to another company takes its activities with it.
+  if (outcome == SaveOutcome::written && company_mode() && was_stored &&
+      bytes::raw_text(working_, c::company_number) != stored_company)
+    moved_to_company();
+  return finish_save(outcome, clear_after);
 }
 
 void ContactScreen::new_contact(std::string_view typed) {
@@ -96,17 +76,8 @@ void ContactScreen::new_contact(std::string_view typed) {
 }
 
 void ContactScreen::delete_shown() {
-  if (!may_delete(user_)) {
-    screen::message_box(kMsgDeleteNotAllowed);
-    return;
-  }
-  if (!may_change(user_, bytes::raw_text(saved_, c::rep))) {
-    screen::message_box(kMsgNoRightToChange);
-    return;
-  }
-  if (!yes(screen::message_box(kMsgConfirmDelete))) return;
+  if (!confirm_delete()) return;
   screen::Context& ui = screen::ui();
-  ui.cells->clear({22, 1, 2, 78}, ui.colours.fill());
   screen::show_message_at(22, 2, ui.colours.on_fill(ui.colours.message), kMsgDeleting);
   const std::string number(bytes::raw_text(working_, c::number));
   if (is_new_) {
@@ -124,22 +95,7 @@ void ContactScreen::record_loop(int first) {
   while (shown_) {
     const Key key = edit_page(current);
     if (page_ != 1) {
-      // Pages 2 and 3: F3 saves and goes back to page 1, F4 turns to the other page.
-      if (key == terminal::kF3 || key == terminal::kEsc) {
-        if (key == terminal::kF3 && !save(false)) continue;
-        page_ = 1;
-        current = 1;
-        show_record();
-      } else if (key == terminal::kF4) {
-        const int other = page_ == 2 ? 3 : 2;
-        if (!pages_[static_cast<std::size_t>(other - 1)].empty() && form_has_fields(pages_[static_cast<std::size_t>(other - 1)])) {
-          page_ = other;
-          current = 0;
-          show_record();
-        }
-      } else if (key == terminal::kF10) {
-        save(true);
-      }
+      other_page_key(key, current);
       continue;
     }
     switch (key) {
@@ -156,16 +112,11 @@ void ContactScreen::record_loop(int first) {
         if (save(true)) new_contact("");
         current = first_field();
         break;
-      case terminal::kF4:
-        for (int p : {2, 3}) {
-          const auto& form = pages_[static_cast<std::size_t>(p - 1)];
-          if (form.empty() || !form_has_fields(form)) continue;
-          page_ = p;
-          current = 0;
-          show_record();
-          break;
-        }
+      case terminal::kF4: {
+        turn_page(1);
+        if (page_ != 1) current = 0;
         break;
+      }
       case terminal::kF5:
       case kAltF5:
         if (save(false)) activities::activities_of_contact(*this);
@@ -183,10 +134,7 @@ void ContactScreen::record_loop(int first) {
         current = first_field();
         break;
       case terminal::kF8:
-        if (has_key_label(8) && dialling_enabled(session_))
-          screen::message_box(kMsgNotAvailable);
-        else
-          screen::message_box(kMsgDiallingOff);
+        dial();
         break;
       case terminal::kF9:
         more_functions();

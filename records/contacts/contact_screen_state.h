@@ -34,20 +34,17 @@
 #include "records/contacts/contact_save.h"
 #include "records/contacts/contact_screen.h"
 #include "records/contacts/field_merge.h"
+#include "records/contacts/record_screen_core.h"
 #include "screen/editor/form_record.h"
 
 namespace records {
 
-inline constexpr int kMsgRecordNotAccessible = 24;
 inline constexpr int kMsgScanning = 119;
 inline constexpr int kMsgNoMoreRecords = 122;
 inline constexpr int kMsgConfirmLeave = 126;
-inline constexpr int kMsgDiallingOff = 361;
-inline constexpr int kMsgRecordInUse = 486;
 inline constexpr int kMsgConfirmCompanyChange = 565;
 inline constexpr int kMsgNumberExists = 569;
 inline constexpr int kMsgPressAKey = 20;
-inline constexpr int kMsgNotAvailable = 930;
 
 // Field positions on form "02".
 namespace contact_field {
@@ -62,33 +59,34 @@ inline constexpr int kCompanyNumber = 8, kUsesCompanyAddress = 9;
 
 inline constexpr int kNameLineRow = 20;
 inline constexpr int kNameLineColumn = 2;
-inline constexpr int kCountWidth = 8;
 
 // The finder F7 runs (contact_screen.h), empty until one is installed.
 ContactFinder& contact_finder();
 
-class ContactScreen {
+class ContactScreen : public RecordScreenCore {
  public:
   explicit ContactScreen(core::SessionState& session, CompanyContacts* company = nullptr);
-  ~ContactScreen();
+  ~ContactScreen() override;
+
+  int record_file() const override { return contacts_; }
+  bytes::Field number_field() const override;
+  bytes::Field rep_field() const override;
+  int count_field() const override;
   void run();
 
   // contact_display.cpp
   bool open();
   void draw_empty();
-  void show_record();      // the whole page with the name line and the count
-  void show_count();
-  void use_page(int page);  // 1, 2 or 3: its form into the form buffer
+  void show_record() override;  // the whole page with the name line and the count
   void set_record_labels();
   void set_empty_labels();
-  void clear_record();      // unlock and empty
   bool begin_record(const std::string& number);  // lock, read, see rule; new contacts get defaults
-  void remember();
+  void remember() override;
   void rebuild_name_line();
 
   // contact_screen.cpp
   terminal::Key edit_page(int& current);
-  bool save(bool clear_after);  // true when the record may be left
+  bool save(bool clear_after) override;  // true when the record may be left
   void new_contact(std::string_view typed);
   void delete_shown();
   void record_loop(int first);
@@ -131,29 +129,15 @@ class ContactScreen {
   void system_fields();
   void auto_letter();
 
-  core::SessionState& session_;
-  UserRights user_;
-  int volume_ = 0, control_ = 0, contacts_ = 0, codes_ = 0, activities_ = 0;
-  std::vector<std::uint8_t> working_, saved_;
-  std::array<std::uint8_t, kCountWidth> count_text_{};
-  std::vector<std::uint8_t> list_layout_, list_heading_, territory_;
-  std::array<std::vector<std::uint8_t>, 3> pages_;  // forms "02", "03", "09"
+  // The pages are forms "02" ("34" in the company mode), "03" and "09".
   std::string remembered_company_;
   std::vector<std::uint8_t> remembered_names_;
-  MergeUnits units_;
-  std::unique_ptr<screen::Dictionary> dictionary_;
-  bool shown_ = false;
-  bool is_new_ = false;
-  bool free_form_ = false;
-  int page_ = 1;
-  std::string locked_number_;
 
   // The company mode: the caller's context (nullptr in a contact database), the company file, the
   // contact file's company-number key, the company dictionary and list layout for the company
   // lookup, and the company name, address and country the shown contact was last refreshed from
   // (empty when it was not), against which a save finds another user's change of the company.
   CompanyContacts* company_ = nullptr;
-  int companies_ = 0;
   std::int16_t company_key_ = 0;
   bool for_company_ = false;          // entered with a company: "for this company"
   bool entered_with_record_ = false;  // entered with a contact to show: message 126 on leaving
