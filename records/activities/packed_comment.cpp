@@ -21,6 +21,13 @@ PackedComment::PackedComment(bytes::ConstBytes record)
 bool PackedComment::next(std::string_view& line) {
   if (lines_ >= a::kCommentLines || at_ >= end_) return false;
   const auto* start = record_.data() + at_;
+  if (*start == 0) {
+    // An empty line: most of a comment's 60 are, and the search below costs more than the test.
+    line = {};
+    ++at_;
+    ++lines_;
+    return true;
+  }
   const auto* stop = static_cast<const std::uint8_t*>(std::memchr(start, 0, end_ - at_));
   const std::size_t length = stop ? static_cast<std::size_t>(stop - start) : end_ - at_;
   line = {reinterpret_cast<const char*>(start), std::min(length, a::kCommentWidth)};
