@@ -10,6 +10,9 @@
 //                    user pages to its end: every activity read through the record file layer,
 //                    its codes described from P3.DAT, its lines formatted and written. Raw: the
 //                    range query stepping through the 1,000 rows, each row's bytes copied out.
+//   ReadOnly:        the same 1,000 activities only read through the record file layer, each
+//                    record's bytes copied out, against the same raw query: what the listing
+//                    cannot go below.
 // ratio is ours / raw; raw_ns the reference per listing.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -180,6 +183,35 @@ void BM_LongFormListing(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(lines);
 }
 BENCHMARK(BM_LongFormListing)->Unit(benchmark::kMillisecond);
+
+void BM_ReadOnly(benchmark::State& state) {
+  Files& f = files();
+  const std::string from = bytes::padded(kContact, 10);
+  const std::string to = from + std::string(9, '\xFF');
+  std::vector<std::uint8_t> row;
+  double raw_seconds = 0, ours_seconds = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    int read = 0;
+    check(records::activities::read_contact_records(f.activities, kContact, true,
+                                                    [&](bytes::ConstBytes record) {
+                                                      row.assign(record.begin(), record.end());
+                                                      return ++read, true;
+                                                    }) == 0,
+          "read");
+    check(read == kActivities, "read count");
+    const auto t1 = Clock::now();
+    check(f.raw->read_all(from, to, row) == kActivities, "raw count");
+    const auto t2 = Clock::now();
+    ours_seconds += std::chrono::duration<double>(t1 - t0).count();
+    raw_seconds += std::chrono::duration<double>(t2 - t1).count();
+    benchmark::DoNotOptimize(row.data());
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["raw_ns"] = raw_seconds * 1e9 / n;
+  state.counters["ratio"] = raw_seconds > 0 ? ours_seconds / raw_seconds : 0;
+}
+BENCHMARK(BM_ReadOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -17,16 +17,16 @@ namespace a = activity_rec;
 
 namespace {
 
-std::string described(const Activity& act, bytes::Field field, char table, const CodeNames& names,
+std::string described(bytes::ConstBytes head, bytes::Field field, char table, const CodeNames& names,
                       std::size_t width) {
-  const std::string code(bytes::text(act.bytes(), field));
+  const std::string code(bytes::text(head, field));
   std::string name;
   if (!bytes::blank_or_nul(code) && names) name = names(table, code);
-  return bytes::padded(bytes::raw_text(act.bytes(), field), field.width) + " " + bytes::padded(name, width);
+  return bytes::padded(bytes::raw_text(head, field), field.width) + " " + bytes::padded(name, width);
 }
 
-std::string date_of(const Activity& act, bytes::Field field) {
-  return screen::show_date(bytes::raw_text(act.bytes(), field));
+std::string date_of(bytes::ConstBytes head, bytes::Field field) {
+  return screen::show_date(bytes::raw_text(head, field));
 }
 
 }  // namespace
@@ -48,24 +48,24 @@ CodeNames code_names_from_file(int codes_file) {
   };
 }
 
-std::string amount_text(const Activity& act) {
-  return screen::format_number(shown_amount(stored_amount(act)), 7, 2);
+std::string amount_text(bytes::ConstBytes head) {
+  return screen::format_number(shown_amount(bytes::get_f64(head, a::kAmount)), 7, 2);
 }
 
-std::string activity_line(const Activity& act, const CodeNames& names) {
-  return "      Activity: " + date_of(act, a::date) + " Code: " + described(act, a::code, kActivityTable, names, 18) +
-         " Amount: " + amount_text(act);
+std::string activity_line(bytes::ConstBytes head, const CodeNames& names) {
+  return "      Activity: " + date_of(head, a::date) + " Code: " + described(head, a::code, kActivityTable, names, 18) +
+         " Amount: " + amount_text(head);
 }
 
-std::string follow_up_line(const Activity& act, const CodeNames& names) {
-  return "  Follow-up On: " + date_of(act, a::follow_up_date) + " Code: " +
-         described(act, a::follow_up_code, kFollowUpTable, names, 18) + " Rep: " +
-         described(act, a::rep, kRepTable, names, 13);
+std::string follow_up_line(bytes::ConstBytes head, const CodeNames& names) {
+  return "  Follow-up On: " + date_of(head, a::follow_up_date) + " Code: " +
+         described(head, a::follow_up_code, kFollowUpTable, names, 18) + " Rep: " +
+         described(head, a::rep, kRepTable, names, 13);
 }
 
-std::string completion_line(const Activity& act, const CodeNames& names) {
-  return "  Completed On: " + date_of(act, a::completed_on) + " Completed By: " +
-         described(act, a::completed_by, kRepTable, names, 13);
+std::string completion_line(bytes::ConstBytes head, const CodeNames& names) {
+  return "  Completed On: " + date_of(head, a::completed_on) + " Completed By: " +
+         described(head, a::completed_by, kRepTable, names, 13);
 }
 
 std::string separator_line() { return std::string(a::kCommentWidth, static_cast<char>(196)); }

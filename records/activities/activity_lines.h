@@ -26,11 +26,23 @@ inline constexpr char kFollowUpTable = '1';
 inline constexpr char kRepTable = '2';
 
 // The amount as every listing and print shows it: 2 decimals, width of a 7-digit number.
-std::string amount_text(const Activity& activity);
+std::string amount_text(bytes::ConstBytes head);
 
-std::string activity_line(const Activity& activity, const CodeNames& names);
-std::string follow_up_line(const Activity& activity, const CodeNames& names);
-std::string completion_line(const Activity& activity, const CodeNames& names);
+// Each line from an activity's fixed part (Activity::head, or unpack_head of a stored record).
+std::string activity_line(bytes::ConstBytes head, const CodeNames& names);
+std::string follow_up_line(bytes::ConstBytes head, const CodeNames& names);
+std::string completion_line(bytes::ConstBytes head, const CodeNames& names);
+
+inline std::string amount_text(const Activity& activity) { return amount_text(activity.bytes()); }
+inline std::string activity_line(const Activity& activity, const CodeNames& names) {
+  return activity_line(activity.bytes(), names);
+}
+inline std::string follow_up_line(const Activity& activity, const CodeNames& names) {
+  return follow_up_line(activity.bytes(), names);
+}
+inline std::string completion_line(const Activity& activity, const CodeNames& names) {
+  return completion_line(activity.bytes(), names);
+}
 // 78 horizontal box lines (byte 196).
 std::string separator_line();
 

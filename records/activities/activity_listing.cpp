@@ -7,6 +7,7 @@
 
 #include "platform/bytes/text.h"
 #include "records/activities/activity_store.h"
+#include "records/activities/packed_comment.h"
 
 namespace records::activities {
 
@@ -21,13 +22,21 @@ std::string listing_title(ListingForm form) {
   return " Activity Listing - Long Form ";
 }
 
+namespace {
+
+// Waiting lines are written once they reach this size, and at the end of every batch.
+constexpr std::size_t kFlushBytes = 64 * 1024;
+
+}  // namespace
+
 ActivityListing::ActivityListing(int activities_file, std::string contact_number, ListingOptions options,
                                  CodeNames names, ListingWorkFile& work)
     : file_(activities_file),
       contact_(std::move(contact_number)),
       options_(std::move(options)),
       names_(std::move(names)),
-      work_(work) {}
+      work_(work),
+      filter_(bytes::trimmed(options_.filter)) {}
 
 ActivityListing::ActivityListing(int activities_file, CompanySource company, ListingOptions options, CodeNames names,
                                  ListingWorkFile& work)
@@ -35,44 +44,49 @@ ActivityListing::ActivityListing(int activities_file, CompanySource company, Lis
       company_(std::move(company)),
       options_(std::move(options)),
       names_(std::move(names)),
-      work_(work) {}
+      work_(work),
+      filter_(bytes::trimmed(options_.filter)) {}
 
-bool ActivityListing::wanted(const Activity& act, bool show_private) const {
-  if (!show_private && is_private(act)) return false;
-  const std::string filter = bytes::trimmed(options_.filter);
-  if (!filter.empty() && !bytes::text(act.bytes(), a::code).starts_with(filter)) return false;
+bool ActivityListing::wanted(bytes::ConstBytes head, bool show_private) const {
+  if (!show_private && bytes::text(head, a::code) == a::kPrivateCode) return false;
+  if (!filter_.empty() && !bytes::text(head, a::code).starts_with(filter_)) return false;
   if (options_.form == ListingForm::kFollowUps &&
-      (bytes::blank_or_nul(bytes::raw_text(act.bytes(), a::follow_up_date)) ||
-       !bytes::blank_or_nul(bytes::raw_text(act.bytes(), a::completed_on))))
+      (bytes::blank_or_nul(bytes::raw_text(head, a::follow_up_date)) ||
+       !bytes::blank_or_nul(bytes::raw_text(head, a::completed_on))))
     return false;
   return true;
 }
 
-std::vector<ListingEntry> ActivityListing::entries_of(const Activity& act) const {
-  const std::string date(bytes::raw_text(act.bytes(), a::date));
-  const std::uint8_t seq = act.head[a::kSequence];
-  std::vector<ListingEntry> lines{{date, seq, LineKind::kActivity, activity_line(act, names_)},
-                                  {date, seq, LineKind::kFollowUp, follow_up_line(act, names_)},
-                                  {date, seq, LineKind::kCompletion, completion_line(act, names_)}};
-  if (options_.form != ListingForm::kShort)
-    for (const auto& line : act.comment)
-      if (!comment_line_blank(line)) lines.push_back({date, seq, LineKind::kComment, bytes::trimmed(line)});
-  return lines;
-}
-
-bool ActivityListing::list(const Activity& act, const std::string& contact_line) {
-  const std::string date(bytes::raw_text(act.bytes(), a::date));
-  const std::uint8_t seq = act.head[a::kSequence];
-  const std::string contact = company_ ? std::string(bytes::raw_text(act.bytes(), a::contact)) : std::string();
-  std::vector<ListingEntry> batch;
-  if (listed_ > 0) batch.push_back({date, seq, LineKind::kSeparator, separator_line(), contact});
-  if (company_) batch.push_back({date, seq, LineKind::kContact, contact_line, contact});
-  for (auto& entry : entries_of(act)) {
-    entry.contact = contact;
-    batch.push_back(std::move(entry));
+bool ActivityListing::list(bytes::ConstBytes head, bytes::ConstBytes record, std::string_view contact_line) {
+  static const std::string separator = separator_line();
+  const std::string_view date = bytes::raw_text(head, a::date);
+  const std::uint8_t seq = head[a::kSequence];
+  const std::string_view contact = company_ ? bytes::raw_text(head, a::contact) : std::string_view();
+  auto put = [&](LineKind kind, std::string_view text) {
+    work_.encode_to(pending_, date, seq, kind, text, contact);
+    ++pending_lines_;
+  };
+  if (listed_ > 0) put(LineKind::kSeparator, separator);
+  if (company_) put(LineKind::kContact, contact_line);
+  put(LineKind::kActivity, activity_line(head, names_));
+  put(LineKind::kFollowUp, follow_up_line(head, names_));
+  put(LineKind::kCompletion, completion_line(head, names_));
+  if (options_.form != ListingForm::kShort) {
+    // The lines as stored, cut to the width a line shows; the work file pads them as unpacking
+    // would have.
+    PackedComment comment(record);
+    for (std::string_view line; comment.next(line);)
+      if (!comment_line_blank(line)) put(LineKind::kComment, line);
   }
   ++listed_;
-  return work_.append(batch);
+  return pending_.size() < kFlushBytes || flush();
+}
+
+bool ActivityListing::flush() {
+  const bool written = work_.append_encoded(pending_);
+  pending_.clear();
+  pending_lines_ = 0;
+  return written;
 }
 
 const ListedContact& ActivityListing::contact_of(const std::string& number) {
@@ -81,7 +95,7 @@ const ListedContact& ActivityListing::contact_of(const std::string& number) {
   return known->second;
 }
 
-recmgr::Status ActivityListing::fill_company_to(std::size_t lines) {
+recmgr::Status ActivityListing::fill_company_to(std::size_t lines_wanted) {
   if (!keys_taken_) {
     if (const recmgr::Status status = company_activity_keys(file_, company_->company_number, company_keys_); status != 0)
       return status;
@@ -95,38 +109,44 @@ recmgr::Status ActivityListing::fill_company_to(std::size_t lines) {
     });
     keys_taken_ = true;
   }
-  while (work_.size() < lines && next_key_ < company_keys_.size()) {
-    Activity act;
-    const recmgr::Status status = read_activity(file_, company_keys_[next_key_++], act);
+  while (lines() < lines_wanted && next_key_ < company_keys_.size()) {
+    const recmgr::Status status = read_activity_record(file_, company_keys_[next_key_++], record_);
     if (status == 4) continue;  // removed since its key was taken
-    if (status != 0) return status;
-    const ListedContact& contact = contact_of(std::string(bytes::raw_text(act.bytes(), a::contact)));
-    if (!contact.visible || !wanted(act, options_.show_private && contact.may_change)) continue;
-    if (!list(act, contact.line)) return 2;
+    if (status != 0) {
+      flush();  // what was listed before the failed read stays listed
+      return status;
+    }
+    const ActivityHead head = unpack_head(record_);
+    const ListedContact& contact = contact_of(std::string(bytes::raw_text(head, a::contact)));
+    if (!contact.visible || !wanted(head, options_.show_private && contact.may_change)) continue;
+    if (!list(head, record_, contact.line)) return 2;
   }
-  return 0;
+  return flush() ? 0 : 2;
 }
 
-recmgr::Status ActivityListing::fill_contact_to(std::size_t lines) {
+recmgr::Status ActivityListing::fill_contact_to(std::size_t lines_wanted) {
   bool write_failed = false;
-  const recmgr::Status status = read_contact_activities(
+  const recmgr::Status status = read_contact_records(
       file_, contact_, !options_.ascending,
-      [&](const Activity& act) {
-        last_key_ = activity_key(act);
-        if (!wanted(act)) return true;
-        if (!list(act, {})) write_failed = true;
-        return !write_failed && work_.size() < lines;
+      [&](bytes::ConstBytes record) {
+        const ActivityHead head = unpack_head(record);
+        last_key_ = bytes::raw_text(head, a::key);
+        if (!wanted(head, options_.show_private)) return true;
+        if (!list(head, record, {})) write_failed = true;
+        return !write_failed && lines() < lines_wanted;
       },
       last_key_);
+  // What was listed before a failed read stays listed.
+  if (!flush()) write_failed = true;
   if (status != 0) return status;
   return write_failed ? 2 : 0;
 }
 
-recmgr::Status ActivityListing::fill_to(std::size_t lines) {
-  if (complete_ || work_.size() >= lines) return 0;
-  const recmgr::Status status = company_ ? fill_company_to(lines) : fill_contact_to(lines);
+recmgr::Status ActivityListing::fill_to(std::size_t lines_wanted) {
+  if (complete_ || work_.size() >= lines_wanted) return 0;
+  const recmgr::Status status = company_ ? fill_company_to(lines_wanted) : fill_contact_to(lines_wanted);
   if (status != 0) return status;
-  if (work_.size() < lines) {
+  if (work_.size() < lines_wanted) {
     if (!work_.append({std::string(8, ' '), 0, LineKind::kEnd, kEndOfListing, {}})) return 2;
     complete_ = true;
   }

@@ -78,17 +78,20 @@ class ActivityListing {
   bool complete() const { return complete_; }
   std::size_t activities_listed() const { return listed_; }
 
-  // The lines of one activity as this listing writes them (the separator not included).
-  std::vector<ListingEntry> entries_of(const Activity& activity) const;
-  bool wanted(const Activity& activity) const { return wanted(activity, options_.show_private); }
+  bool wanted(const Activity& activity) const { return wanted(activity.bytes(), options_.show_private); }
 
  private:
-  bool wanted(const Activity& activity, bool show_private) const;
-  // Writes the activity's lines (a separator first unless it is the first); false when the work
+  bool wanted(bytes::ConstBytes head, bool show_private) const;
+  // Adds the lines of the stored activity (head its fixed part, as unpack_head gives it) to the
+  // lines waiting to be written, a separator first unless it is the first; false when the work
   // file cannot take them.
-  bool list(const Activity& activity, const std::string& contact_line);
-  recmgr::Status fill_contact_to(std::size_t lines);
-  recmgr::Status fill_company_to(std::size_t lines);
+  bool list(bytes::ConstBytes head, bytes::ConstBytes record, std::string_view contact_line);
+  // The lines listed so far, written or waiting.
+  std::size_t lines() const { return work_.size() + pending_lines_; }
+  // Writes the waiting lines; false when the work file cannot take them.
+  bool flush();
+  recmgr::Status fill_contact_to(std::size_t lines_wanted);
+  recmgr::Status fill_company_to(std::size_t lines_wanted);
   const ListedContact& contact_of(const std::string& number);
 
   int file_;
@@ -101,6 +104,13 @@ class ActivityListing {
   ListingOptions options_;
   CodeNames names_;
   ListingWorkFile& work_;
+  std::string filter_;  // options_.filter trimmed
+  // Lines are gathered as work file entries and written many activities at a time: the listing's
+  // lines are all of the same few sizes and a write a line (or an activity) costs more than
+  // making them.
+  std::vector<std::uint8_t> pending_;
+  std::size_t pending_lines_ = 0;
+  std::vector<std::uint8_t> record_;  // a company listing's read buffer
   std::string last_key_;
   std::size_t listed_ = 0;
   bool complete_ = false;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/bytes/text.h"
+#include "records/activities/packed_comment.h"
 
 namespace records::activities {
 
@@ -29,12 +30,22 @@ std::string comment_line(std::string_view text) { return bytes::padded(text, a::
 
 bool comment_line_blank(std::string_view line) { return bytes::blank(line); }
 
+namespace {
+
+ActivityHead blank_head() {
+  ActivityHead head;
+  std::fill(head.begin(), head.end(), static_cast<std::uint8_t>(' '));
+  bytes::put_u16(head, bytes::kLengthWord, 0);
+  head[a::kSequence] = 0;
+  bytes::put_f64(head, a::kAmount, 0.0);
+  return head;
+}
+
+}  // namespace
+
 Activity blank_activity() {
   Activity act;
-  std::fill(act.head.begin(), act.head.end(), static_cast<std::uint8_t>(' '));
-  bytes::put_u16(act.bytes(), bytes::kLengthWord, 0);
-  act.head[a::kSequence] = 0;
-  bytes::put_f64(act.bytes(), a::kAmount, 0.0);
+  act.head = blank_head();
   for (auto& line : act.comment) line = comment_line("");
   return act;
 }
@@ -47,27 +58,19 @@ void clear_after_date(Activity& activity) {
   for (auto& line : activity.comment) line = comment_line("");
 }
 
+ActivityHead unpack_head(bytes::ConstBytes record) {
+  // A short record: the fields it does not reach stay as a new activity has them.
+  ActivityHead head = blank_head();
+  const std::size_t fixed = std::min(stored_activity_end(record), a::kFixedLength);
+  if (fixed > 0) std::memcpy(head.data(), record.data(), fixed);
+  return head;
+}
+
 Activity unpack_activity(bytes::ConstBytes record) {
   Activity act = blank_activity();
-  // The length word says where the comment ends; a word that points outside the bytes read is not
-  // believed, and the bytes read end it instead.
-  std::size_t end = bytes::record_length_word(record);
-  if (end < a::kFixedLength || end > record.size()) end = record.size();
-  const std::size_t fixed = std::min(end, a::kFixedLength);
-  std::memcpy(act.head.data(), record.data(), fixed);
-  if (fixed < a::kFixedLength) {
-    // A short record: the fields it does not reach stay as a new activity has them.
-    Activity blank = blank_activity();
-    std::memcpy(act.head.data() + fixed, blank.head.data() + fixed, a::kFixedLength - fixed);
-  }
-  std::size_t at = a::kComment;
-  for (std::size_t line = 0; line < a::kCommentLines && at < end; ++line) {
-    const auto* start = record.data() + at;
-    const auto* stop = static_cast<const std::uint8_t*>(std::memchr(start, 0, end - at));
-    const std::size_t length = stop ? static_cast<std::size_t>(stop - start) : end - at;
-    act.comment[line] = comment_line({reinterpret_cast<const char*>(start), length});
-    at += length + 1;
-  }
+  act.head = unpack_head(record);
+  PackedComment comment(record);
+  for (std::string_view line; comment.next(line);) act.comment[comment.lines_read() - 1] = comment_line(line);
   return act;
 }
 

@@ -26,9 +26,10 @@
 namespace records::activities {
 
 using CommentLines = std::array<std::string, activity_rec::kCommentLines>;
+using ActivityHead = std::array<std::uint8_t, activity_rec::kFixedLength>;
 
 struct Activity {
-  std::array<std::uint8_t, activity_rec::kFixedLength> head{};
+  ActivityHead head{};
   CommentLines comment;
 
   bytes::Bytes bytes() { return head; }
@@ -42,6 +43,8 @@ Activity blank_activity();
 void clear_after_date(Activity& activity);
 
 Activity unpack_activity(bytes::ConstBytes record);
+// The fixed part alone, as unpack_activity reads it (see packed_comment.h for the comment).
+ActivityHead unpack_head(bytes::ConstBytes record);
 
 struct PackedActivity {
   std::vector<std::uint8_t> record;  // length word set; empty when the comment does not fit

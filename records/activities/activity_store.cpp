@@ -35,6 +35,14 @@ std::string contact_part(std::string_view number) { return bytes::padded(number,
 recmgr::Status read_contact_activities(int file, std::string_view contact_number, bool newest_first,
                                        const std::function<bool(const Activity&)>& visit,
                                        std::string_view after) {
+  return read_contact_records(
+      file, contact_number, newest_first, [&](bytes::ConstBytes record) { return visit(unpack_activity(record)); },
+      after);
+}
+
+recmgr::Status read_contact_records(int file, std::string_view contact_number, bool newest_first,
+                                    const std::function<bool(bytes::ConstBytes record)>& visit,
+                                    std::string_view after) {
   const std::string contact = contact_part(contact_number);
   // Ascending starts before the contact's first key (the number alone is none: 4, place set);
   // descending after its last, a date of all 9s.
@@ -50,7 +58,7 @@ recmgr::Status read_contact_activities(int file, std::string_view contact_number
     if (store::check_io(newest_first ? "read backward" : "read forward", file, status) != 0) return status;
     if (bytes::raw_text(record, a::contact) != contact) return 0;
     if (!after.empty() && bytes::raw_text(record, a::key) == after) continue;  // the start itself
-    if (!visit(unpack_activity(record))) return 0;
+    if (!visit(record)) return 0;
   }
 }
 
@@ -65,11 +73,17 @@ recmgr::Status company_activity_keys(int file, std::string_view company_number, 
 }
 
 recmgr::Status read_activity(int file, std::string_view key, Activity& activity) {
-  std::vector<std::uint8_t> record = record_buffer(file);
+  std::vector<std::uint8_t> record;
+  const recmgr::Status status = read_activity_record(file, key, record);
+  if (status == 0) activity = unpack_activity(record);
+  return status;
+}
+
+recmgr::Status read_activity_record(int file, std::string_view key, std::vector<std::uint8_t>& record) {
+  record.assign(std::max(file_length(file, true), a::kMaxLength), 0);
   const recmgr::Status status = store::read_record(file, key, record);
   if (status == 4) return 4;
   if (store::check_io("read", file, status) != 0) return status;
-  activity = unpack_activity(record);
   return 0;
 }
 

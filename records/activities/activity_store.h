@@ -40,6 +40,11 @@ inline constexpr recmgr::Status kNoFreeSequence = 5;
 recmgr::Status read_contact_activities(int file, std::string_view contact_number, bool newest_first,
                                        const std::function<bool(const Activity&)>& visit,
                                        std::string_view after = {});
+// The same walk over the stored records as read, unpacked by nobody: the view lives until visit
+// returns. For a caller that needs only a few fields or the comment's lines in place.
+recmgr::Status read_contact_records(int file, std::string_view contact_number, bool newest_first,
+                                    const std::function<bool(bytes::ConstBytes record)>& visit,
+                                    std::string_view after = {});
 
 // The keys (key 0) of every activity of the company's contacts, found by the file's key 1 on the
 // company number, in that key's order.
@@ -47,6 +52,8 @@ recmgr::Status company_activity_keys(int file, std::string_view company_number, 
 
 // 0 and the activity, or 4 when no activity has the key.
 recmgr::Status read_activity(int file, std::string_view key, Activity& activity);
+// The same into record, a buffer the size of the file's greatest record, as stored.
+recmgr::Status read_activity_record(int file, std::string_view key, std::vector<std::uint8_t>& record);
 
 // Raises the activity's sequence byte from its value until no activity has its key: 0, or
 // kNoFreeSequence when 255 is passed.

@@ -17,13 +17,21 @@ constexpr bytes::Field kContact{10, 10};  // company listing
 
 }  // namespace
 
+void ListingWorkFile::encode_to(std::vector<std::uint8_t>& out, std::string_view date, std::uint8_t sequence,
+                                LineKind kind, std::string_view text, std::string_view contact) const {
+  const std::size_t at = out.size();
+  out.resize(at + entry_size(), 0);
+  const bytes::Bytes b(out.data() + at, entry_size());
+  bytes::set_text(b, kDate, date);
+  b[kSequenceAt] = sequence;
+  b[kKindAt] = static_cast<std::uint8_t>(kind);
+  if (of_ == ListingOf::kCompany) bytes::set_text(b, kContact, contact);
+  bytes::set_text(b, {entry_size() - kTextWidth, kTextWidth}, text);
+}
+
 std::vector<std::uint8_t> ListingWorkFile::encode(const ListingEntry& e) const {
-  std::vector<std::uint8_t> b(entry_size(), 0);
-  bytes::set_text(b, kDate, e.date);
-  b[kSequenceAt] = e.sequence;
-  b[kKindAt] = static_cast<std::uint8_t>(e.kind);
-  if (of_ == ListingOf::kCompany) bytes::set_text(b, kContact, e.contact);
-  bytes::set_text(b, {entry_size() - kTextWidth, kTextWidth}, e.text);
+  std::vector<std::uint8_t> b;
+  encode_to(b, e.date, e.sequence, e.kind, e.text, e.contact);
   return b;
 }
 
@@ -51,12 +59,14 @@ bool ListingWorkFile::append(const ListingEntry& entry) {
 bool ListingWorkFile::append(const std::vector<ListingEntry>& entries) {
   std::vector<std::uint8_t> bytes_out;
   bytes_out.reserve(entries.size() * entry_size());
-  for (const auto& entry : entries) {
-    const std::vector<std::uint8_t> b = encode(entry);
-    bytes_out.insert(bytes_out.end(), b.begin(), b.end());
-  }
-  if (!file_.write_at(count_ * entry_size(), bytes_out)) return false;
-  count_ += entries.size();
+  for (const auto& e : entries) encode_to(bytes_out, e.date, e.sequence, e.kind, e.text, e.contact);
+  return append_encoded(bytes_out);
+}
+
+bool ListingWorkFile::append_encoded(std::span<const std::uint8_t> entries) {
+  if (entries.size() % entry_size() != 0) return false;
+  if (!file_.write_at(count_ * entry_size(), entries)) return false;
+  count_ += entries.size() / entry_size();
   return true;
 }
 

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,13 @@ class ListingWorkFile {
   bool append(const ListingEntry& entry);
   // Several entries with one write.
   bool append(const std::vector<ListingEntry>& entries);
+  // One entry's bytes added to the end of out, as append would write them: a caller gathers many
+  // entries this way, with no allocation a line, and writes them with append_encoded. contact is
+  // kept in a company listing's entries only.
+  void encode_to(std::vector<std::uint8_t>& out, std::string_view date, std::uint8_t sequence, LineKind kind,
+                 std::string_view text, std::string_view contact = {}) const;
+  // Whole entries made by encode_to, with one write.
+  bool append_encoded(std::span<const std::uint8_t> entries);
   bool read(std::size_t index, ListingEntry& entry) const;
   bool replace(std::size_t index, const ListingEntry& entry);
   // Removes count entries from first on; the later entries move up.

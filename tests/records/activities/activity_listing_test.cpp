@@ -121,6 +121,30 @@ TEST_F(ListingTest, BatchesGoOnWhereTheLastStopped) {
   EXPECT_EQ(work.size(), 9u * 5 + 8 + 1);
 }
 
+TEST_F(ListingTest, ListingsLongerThanOneWriteKeepEveryLineInOrder) {
+  // Full comments on 12 activities: over 69,000 bytes of entries, more than the listing gathers
+  // before it writes.
+  const int days = 12;
+  auto day_text = [](int day) { return std::string(day < 10 ? "0" : "") + std::to_string(day); };
+  for (int day = 1; day <= days; ++day) {
+    std::vector<std::string> comment;
+    for (std::size_t n = 1; n <= a::kCommentLines; ++n)
+      comment.push_back("Day " + std::to_string(day) + " line " + std::to_string(n));
+    add("202612" + day_text(day), "CAL", comment);
+  }
+  const std::vector<std::string> got = lines({});
+  ASSERT_EQ(got.size(), days * (3 + a::kCommentLines) + (days - 1) + 1);
+  std::size_t at = 0;
+  for (int day = days; day >= 1; --day) {
+    if (day < days) EXPECT_EQ(got[at++][0], '4') << day;
+    EXPECT_EQ(got[at].substr(0, 27), "0      Activity: 12/" + day_text(day) + "/2026") << day;
+    at += 3;
+    for (std::size_t n = 1; n <= a::kCommentLines; ++n)
+      EXPECT_EQ(got[at++], "3Day " + std::to_string(day) + " line " + std::to_string(n));
+  }
+  EXPECT_EQ(got[at], "5 End of Activity Listing");
+}
+
 TEST_F(ListingTest, DemoActivitiesList) {
   // The demo's first contact with activities: its activity lines are all there.
   std::vector<std::uint8_t> rec(5000);
