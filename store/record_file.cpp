@@ -162,8 +162,8 @@ std::int16_t get_position(Entry& e, std::uint32_t& position, std::int64_t& place
   return 0;
 }
 
-// Get Position into the block's position field. The place kept there by sequential reading is
-// not this record's (it was read on key 0, not on the key of reading), so none is kept.
+// Get Position into the block's position field, for a record read by key: reading goes on from
+// it, and the place among duplicates that the last step kept belonged to another record.
 std::int16_t store_position(Entry& e) {
   OpenFileBlock& b = *e.block;
   std::int64_t place = 0;
@@ -716,7 +716,8 @@ std::int16_t step_past_deleted(Entry& e, bool forward, std::uint16_t& got) {
   bool has_place = false;
   if (beyond_exists && (status = get_position(e, beyond, place, has_place)) != 0) return status;
   if (!b.has_sequence_place) {
-    // No place was kept (a record a null key leaves out): the key is all there is to go on.
+    // The record was one read by key, whose place on this key is not known: the key value is
+    // all there is to go on.
     if (!beyond_exists) return recmgr::kEndOfFile;
     b.current_key = key;
     return 0;
