@@ -147,14 +147,29 @@ std::int16_t copy_out(const Entry& e, std::uint16_t got, std::span<std::uint8_t>
   return copied < n ? static_cast<std::int16_t>(recmgr::kDataBufferTooShort) : std::int16_t{0};
 }
 
-// Get Position into the block's position field.
-std::int16_t store_position(Entry& e) {
-  std::array<std::uint8_t, 4> where{};
+// Get Position: the current record's position and, on a key entry, its place among duplicates.
+std::int16_t get_position(Entry& e, std::uint32_t& position, std::int64_t& place, bool& has_place) {
+  std::array<std::uint8_t, recmgr::kPositionWithPlaceSize> where{};
   std::uint16_t length = where.size();
   Key unused{};
   std::int16_t status = record_manager_call(recmgr::kGetPosition, e.block->position_block, where, length, unused, 0);
-  if (status == 0) e.block->position = bytes::get_u32(where, 0);
-  return status;
+  if (status != 0) return status;
+  position = bytes::get_u32(where, 0);
+  has_place = length >= recmgr::kPositionWithPlaceSize;
+  place = has_place ? static_cast<std::int64_t>(bytes::get_u32(where, 4) |
+                                                std::uint64_t{bytes::get_u32(where, 8)} << 32)
+                    : 0;
+  return 0;
+}
+
+// Get Position into the block's position field, for a record read by key: reading goes on from
+// it, and the place among duplicates that the last step kept belonged to another record.
+std::int16_t store_position(Entry& e) {
+  OpenFileBlock& b = *e.block;
+  std::int64_t place = 0;
+  bool has_place = false;
+  b.has_sequence_place = false;
+  return get_position(e, b.position, place, has_place);
 }
 
 // Get Equal on key 0, then Delete: how the layer removes a placeholder.
@@ -682,6 +697,47 @@ recmgr::Status file_statistics(int file_number) {
 
 namespace {
 
+// The record after (or before) the deleted one where sequential reading stood, found again from
+// its key and its place, once the cursor has moved elsewhere. Going on from the key alone with Get
+// Greater would pass over the rest of its run of duplicates (the other contacts of a company,
+// say). So the run is walked from its start (its end, backwards) up to the first record placed
+// after (before) the deleted one; the first record beyond the run, found first, ends the walk
+// when none is.
+std::int16_t step_past_deleted(Entry& e, bool forward, std::uint16_t& got) {
+  OpenFileBlock& b = *e.block;
+  const std::int16_t key_number = b.key_number;
+  const std::int16_t beyond_op = forward ? recmgr::kGetGreater : recmgr::kGetLess;
+  Key key = b.sequence_key;
+  std::int16_t status = get_record(e, beyond_op, key, key_number, got);
+  if (status != 0 && status != recmgr::kEndOfFile) return status;
+  bool beyond_exists = status == 0;
+  std::uint32_t beyond = 0;
+  std::int64_t place = 0;
+  bool has_place = false;
+  if (beyond_exists && (status = get_position(e, beyond, place, has_place)) != 0) return status;
+  if (!b.has_sequence_place) {
+    // The record was one read by key, whose place on this key is not known: the key value is
+    // all there is to go on.
+    if (!beyond_exists) return recmgr::kEndOfFile;
+    b.current_key = key;
+    return 0;
+  }
+
+  key = b.sequence_key;
+  status = get_record(e, forward ? recmgr::kGetGreaterOrEqual : recmgr::kGetLessOrEqual, key, key_number, got);
+  const std::int16_t next = forward ? recmgr::kGetNext : recmgr::kGetPrevious;
+  for (;;) {
+    if (status != 0) return status;
+    std::uint32_t at = 0;
+    if ((status = get_position(e, at, place, has_place)) != 0) return status;
+    const bool past = has_place && (forward ? place > b.sequence_place : place < b.sequence_place);
+    if ((beyond_exists && at == beyond) || past) break;
+    status = get_record(e, next, key, key_number, got);
+  }
+  b.current_key = key;
+  return 0;
+}
+
 // The next (or previous) record of a file read on its own: the first read after open or
 // start_read includes the current key; later ones go on from the stored position.
 std::int16_t step(Entry& e, bool forward, std::uint16_t& got) {
@@ -692,8 +748,8 @@ std::int16_t step(Entry& e, bool forward, std::uint16_t& got) {
                       b.key_number, got);
   }
   const std::int16_t next = forward ? recmgr::kGetNext : recmgr::kGetPrevious;
-  if (e.cursor_on_sequence && b.key_number >= 0 && b.key_number < 32 &&
-      (e.steady_keys >> b.key_number & 1) != 0)
+  const bool cursor_there = e.cursor_on_sequence;
+  if (cursor_there && b.key_number >= 0 && b.key_number < 32 && (e.steady_keys >> b.key_number & 1) != 0)
     return get_record(e, next, b.current_key, b.key_number, got);
   if (!ensure_scratch(e, static_cast<std::size_t>(b.record_length))) return kNoMemoryForReadBuffer;
   bytes::put_u32(e.scratch, 0, b.position);
@@ -702,9 +758,11 @@ std::int16_t step(Entry& e, bool forward, std::uint16_t& got) {
   if (status == recmgr::kInvalidRecordAddress) {
     // Another user deleted the record where reading stood. Ending the program over it (the
     // status is fatal to its caller) would punish a routine event of shared files, so reading
-    // goes on from its key. Duplicates of that key still to come are passed over with it.
+    // goes on with the record that followed it. A Get Direct that fails leaves the cursor where
+    // it was: when that is still the deleted record's entry, the record manager steps on from it.
     b.current_key = b.sequence_key;
-    return get_record(e, forward ? recmgr::kGetGreater : recmgr::kGetLess, b.current_key, b.key_number, got);
+    if (cursor_there) return get_record(e, next, b.current_key, b.key_number, got);
+    return step_past_deleted(e, forward, got);
   }
   if (status != 0) return status;
   return get_record(e, next, b.current_key, b.key_number, got);
@@ -714,8 +772,9 @@ std::int16_t step(Entry& e, bool forward, std::uint16_t& got) {
 std::int16_t step_and_keep_place(Entry& e, bool forward, std::uint16_t& got) {
   std::int16_t status = step(e, forward, got);
   if (status != 0) return status;
-  e.block->sequence_key = e.block->current_key;
-  status = store_position(e);
+  OpenFileBlock& b = *e.block;
+  b.sequence_key = b.current_key;
+  status = get_position(e, b.position, b.sequence_place, b.has_sequence_place);
   e.cursor_on_sequence = status == 0;
   return status;
 }

@@ -34,8 +34,9 @@
 //     end, 9 is answered and the first byte of the current key becomes 0xFF. Through an order file
 //     the order file is read sequentially and each of its records names (first 4 bytes) the
 //     position of a record of the main file, which is fetched directly. When another user has
-//     deleted the record where reading stands, reading goes on with the first record after (or
-//     before) its key; an order record whose contact is gone is passed over.
+//     deleted the record where reading stands, reading goes on with the record that followed (or
+//     preceded) it in key order: on a key with duplicates, the rest of its value's run comes
+//     first, in insertion order. An order record whose contact is gone is passed over.
 //  8. An open of a path that is already open answers -1 with that file's number and changes
 //     nothing. The open path matches when it equals the one asked for or ends with it at a
 //     directory boundary (case and separator kind ignored): "DATA\P5.DAT" matches "P5.DAT", but
@@ -88,6 +89,10 @@ struct OpenFileBlock {
   Key current_key{};
   Key locked_key{};
   Key sequence_key{};          // key of the record at position, where sequential reading stands
+  // Its place among the duplicates of its key value (valid with has_sequence_place): where reading
+  // goes on when another user deletes it.
+  std::int64_t sequence_place = 0;
+  bool has_sequence_place = false;
   recmgr::PositionBlock position_block{};
 };
 

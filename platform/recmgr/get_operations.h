@@ -29,6 +29,15 @@ inline bool takes_key_value(int op) {
          op == kGetLessOrEqual;
 }
 
+// The place of Get Position's long answer (recmgr.h) after the 4-byte position: the entry's place
+// among its value's duplicates, low half first. Answers the length of the whole answer.
+inline std::uint16_t put_place(bytes::Bytes data, std::int64_t seq) {
+  const auto place = static_cast<std::uint64_t>(seq);
+  bytes::put_u32(data, 4, static_cast<std::uint32_t>(place));
+  bytes::put_u32(data, 8, static_cast<std::uint32_t>(place >> 32));
+  return kPositionWithPlaceSize;
+}
+
 // Hands what a Get found to the caller and makes it the handle's current record: the record's
 // original key (by layout) into key, what fits of the row into data (kDataBufferTooShort when not
 // all of it does; nothing for a key-only Get), and the entry as the place on the key path. orig is

@@ -51,7 +51,7 @@ enum Op : std::int16_t {
   kBeginTransaction = 19,
   kEndTransaction = 20,
   kAbortTransaction = 21,
-  kGetPosition = 22,       // data: the 4-byte position of the current record
+  kGetPosition = 22,       // data: the 4-byte position of the current record (and its place: below)
   kGetDirect = 23,         // data begins with a 4-byte position; re-positions on the given key number
   kStop = 25,
   kUnlock = 27,
@@ -59,6 +59,14 @@ enum Op : std::int16_t {
   kGetEqualKeyOnly = 55,
   kGetEqualSingleNoWaitLock = 205,
 };
+
+// Get Position given a data length of at least this answers more when the handle stands on a key
+// entry: after the 4-byte position, the entry's 8-byte place among the duplicates of its key value
+// (signed, low 32 bits first), and the data length 12. Places grow along a run of equal values in
+// key order and a record keeps its place until an update changes its value, so a caller that kept
+// the place can find where a run goes on after its record has been deleted. On a unique key the
+// place is 0. Otherwise (or with a shorter length) the answer is the position alone.
+inline constexpr std::uint16_t kPositionWithPlaceSize = 12;
 
 inline constexpr std::int16_t kKeyOnlyBias = 50;
 inline constexpr std::int16_t kSingleNoWaitLockBias = 200;

@@ -132,7 +132,7 @@ std::int16_t Engine::get_position(Handle& h, Bytes data, std::uint16_t& data_len
   if (!h.has_current) return kInvalidPositioning;
   if (data_len < 4) return kDataBufferTooShort;
   bytes::put_u32(data, 0, h.current);
-  data_len = 4;
+  data_len = data_len >= kPositionWithPlaceSize && h.on_key ? put_place(data, h.at.seq) : 4;
   return kOk;
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <random>
 
+#include "platform/recmgr/file_definition.h"
 #include "store/file_paths.h"
 #include "store_fixture.h"
 
@@ -416,6 +417,78 @@ TEST_F(RecordFileTest, SequentialReadingSeesOtherUsersChanges) {
   EXPECT_EQ(next(false), "J");
   EXPECT_EQ(next(false), "E");
   EXPECT_EQ(next(false), "D");
+}
+
+// A walk on a key with duplicates (a company number, as contacts carry) whose current record
+// another user deletes: reading goes on with the rest of its run, in insertion order, then the next
+// value; whether or not a read by key moved the record manager's cursor in between.
+TEST_F(RecordFileTest, SequentialReadingKeepsDuplicatesPastADeletedRecord) {
+  recmgr::FileSpec spec;
+  spec.record_length = 300;
+  spec.page_size = 1024;
+  recmgr::KeyDef name;
+  name.segments.push_back({3, 10, 0, 0, 0});
+  recmgr::KeyDef company;
+  company.segments.push_back({13, 4, recmgr::kKeyDuplicates | recmgr::kKeyModifiable, 0, 0});
+  spec.keys = {name, company};
+  // P1.DAT has its parameter record already; the file is made again with two keys.
+  std::vector<std::uint8_t> form = recmgr::encode_file_spec(spec);
+  std::vector<std::uint8_t> path = store::path_key("P1.DAT");
+  recmgr::PositionBlock pos{};
+  std::uint16_t length = static_cast<std::uint16_t>(form.size());
+  ASSERT_EQ(store::record_manager_call(recmgr::kCreate, pos, form, length, path, 0), 0);
+
+  int p1 = open("P1.DAT");
+  // Runs of one company each; names inserted out of their own order, so that a run in name
+  // order would show.
+  const std::vector<std::pair<const char*, const char*>> contacts = {
+      {"Z0", "0001"}, {"P1", "0005"}, {"P3", "0005"}, {"P2", "0005"}, {"P4", "0005"},
+      {"Q1", "0006"}, {"Q3", "0006"}, {"Q2", "0006"}, {"Q4", "0006"},
+      {"R1", "0007"}, {"R3", "0007"}, {"R2", "0007"}, {"R4", "0007"},
+      {"S1", "0008"}, {"S3", "0008"}, {"S2", "0008"}, {"S4", "0008"},
+      {"T1", "0009"}, {"T2", "0009"}, {"U1", "0010"}, {"V1", "0011"}, {"V2", "0011"},
+      {"W1", "0012"}, {"X1", "0013"}, {"X2", "0013"}, {"Y1", "0014"}};
+  for (const auto& [who, number] : contacts)
+    ASSERT_EQ(store::write_record(p1, key10(who), make_record(300, key10(who) + number, "contact")), 0) << who;
+
+  DirectFile other("P1.DAT");
+  ASSERT_EQ(other.open_status(), 0);
+  std::vector<std::uint8_t> rec(300);
+  auto next = [&](bool forward) {
+    std::int16_t st = forward ? store::read_forward(p1, 0, rec) : store::read_backward(p1, 0, rec);
+    return st == 0 ? key_of(rec) : "status " + std::to_string(st);
+  };
+  struct Case {
+    const char* company;
+    bool forward;
+    bool read_by_key_between;
+    std::vector<std::string> before;  // read up to the record then deleted
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {"0005", true, false, {"P1", "P3"}, {"P2", "P4", "Q1"}},
+      {"0006", true, true, {"Q1", "Q3"}, {"Q2", "Q4", "R1"}},
+      {"0007", false, false, {"R4", "R2"}, {"R3", "R1", "Q4"}},
+      {"0008", false, true, {"S4", "S2"}, {"S3", "S1", "R4"}},
+      // The deleted record was the last of its value, in the direction of reading.
+      {"0009", true, false, {"T1", "T2"}, {"U1", "V1"}},
+      {"0011", true, true, {"V1", "V2"}, {"W1", "X1"}},
+      {"0013", false, true, {"X2", "X1"}, {"W1", "V1"}},
+      {"0014", true, false, {"Y1"}, {"status 9"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.company);
+    ASSERT_EQ(store::start_read(p1, 1, c.company), 0);
+    for (const std::string& who : c.before) ASSERT_EQ(next(c.forward), who);
+    std::vector<std::uint8_t> data;
+    std::uint16_t got = 0;
+    ASSERT_EQ(other.get(key10(c.before.back()), data, got), 0);
+    ASSERT_EQ(other.erase(), 0);
+    if (c.read_by_key_between) {
+      ASSERT_EQ(store::read_record(p1, key10("Z0")), 0);
+    }
+    for (const std::string& who : c.after) EXPECT_EQ(next(c.forward), who);
+  }
 }
 
 TEST_F(RecordFileTest, SingleUserLocksDoNothing) {

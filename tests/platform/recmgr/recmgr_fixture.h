@@ -154,6 +154,15 @@ class File {
     out = bytes::get_u32(data, 0);
     return st;
   }
+  // Get Position's long answer: the length answered (4 or 12), the position and the place.
+  std::int16_t position_and_place(std::uint32_t& out, std::int64_t& place, std::uint16_t& len) {
+    Buffer data(recmgr::kPositionWithPlaceSize, 0);
+    len = recmgr::kPositionWithPlaceSize;
+    std::int16_t st = recmgr::call(recmgr::kGetPosition, pos_, data, len, key_, 0);
+    out = bytes::get_u32(data, 0);
+    place = static_cast<std::int64_t>(bytes::get_u32(data, 4) | std::uint64_t{bytes::get_u32(data, 8)} << 32);
+    return st;
+  }
   std::int16_t stat(Buffer& out, std::size_t buffer = 1024) {
     out.assign(buffer, 0);
     std::uint16_t len = static_cast<std::uint16_t>(buffer);

@@ -133,6 +133,54 @@ TEST_P(RecordCursorTest, ReadingGoesOnAcrossDeletes) {
   EXPECT_EQ(f_.get(kGetNext, 0), recmgr::kEndOfFile);
 }
 
+// On a key with duplicates, Get Position's long answer gives each entry's place, growing along a
+// run in insertion order; a walk standing on a run's record that another handle deletes goes on
+// with the rest of the run.
+TEST_P(RecordCursorTest, PlacesAmongDuplicatesOrderARunAndOutliveADelete) {
+  for (const auto& p : {person("0005", "Eik", "Oslo"), person("0006", "Fisk", "Oslo")}) ASSERT_EQ(f_.insert(p), 0);
+  File other;
+  ASSERT_EQ(other.open(file_), 0);
+  std::vector<std::string> run;
+  std::vector<std::int64_t> places;
+  std::uint32_t at = 0;
+  std::int64_t place = 0;
+  std::uint16_t len = 0;
+  for (std::int16_t st = f_.get(kGetEqual, 2, "Oslo    "); st == 0 && f_.rec_text(12, 8) == "Oslo    ";
+       st = f_.get(kGetNext, 2)) {
+    ASSERT_EQ(f_.position_and_place(at, place, len), 0);
+    EXPECT_EQ(len, recmgr::kPositionWithPlaceSize);
+    run.push_back(f_.rec_text(0, 4));
+    places.push_back(place);
+  }
+  EXPECT_EQ(run, (std::vector<std::string>{"0001", "0003", "0005", "0006"}));
+  ASSERT_EQ(places.size(), 4u);
+  EXPECT_TRUE(places[0] < places[1] && places[1] < places[2] && places[2] < places[3]);
+
+  // Get Direct takes up the entry's place; a unique key's place is 0; the short answer is 4 bytes.
+  ASSERT_EQ(f_.direct(position_of("0005"), 2), 0);
+  ASSERT_EQ(f_.position_and_place(at, place, len), 0);
+  EXPECT_EQ(place, places[2]);
+  ASSERT_EQ(f_.get(kGetEqual, 0, "0005"), 0);
+  ASSERT_EQ(f_.position_and_place(at, place, len), 0);
+  EXPECT_EQ(len, recmgr::kPositionWithPlaceSize);
+  EXPECT_EQ(place, 0);
+  EXPECT_EQ(f_.position(at), 0);
+
+  // Standing on the second of the run, deleted by the other handle: the third and fourth follow,
+  // then the next city; backwards from the third, deleted likewise: the first, then the city before.
+  ASSERT_EQ(f_.direct(position_of("0003"), 2), 0);
+  ASSERT_EQ(other.get(kGetEqual, 0, "0003"), 0);
+  ASSERT_EQ(other.erase(), 0);
+  ASSERT_EQ(f_.get(kGetNext, 2), 0);
+  EXPECT_EQ(f_.rec_text(0, 4), "0005");
+  ASSERT_EQ(other.get(kGetEqual, 0, "0005"), 0);
+  ASSERT_EQ(other.erase(), 0);
+  ASSERT_EQ(f_.get(kGetPrevious, 2), 0);
+  EXPECT_EQ(f_.rec_text(0, 4), "0001");
+  ASSERT_EQ(f_.get(kGetPrevious, 2), 0);
+  EXPECT_EQ(f_.rec_text(12, 6), "Bergen");
+}
+
 TEST_P(RecordCursorTest, UpdateMovesChangedKeysOrRefusesTheChangeWhole) {
   // A modifiable key moves the record on that key; the cursor follows it.
   ASSERT_EQ(f_.get(kGetEqual, 1, "Aas     "), 0);
