@@ -89,6 +89,15 @@ class RecordScreenCore {
   // 23 cleared for the screen's message.
   bool confirm_delete();
 
+  // record_copy.cpp: F6.
+  // The shown record saved and let go, then the copy's number issued or asked for under label;
+  // false when no copy is made. A number left blank (Esc) also makes none.
+  bool copy_number(std::string_view label, std::string& number);
+  // False when a record holds number (message exists_message) or it cannot be locked; else it is
+  // locked and the working record's key.
+  bool claim_copy_number(const std::string& number, int exists_message);
+  void show_copy();  // the copy on page 1, new
+
   // record_screen_keys.cpp
   terminal::Key edit_page(int& current);
   // A record on the screen, from field first_field(), until it is cleared.
