@@ -50,12 +50,7 @@ void company_screen(core::SessionState& session) {
   screen->run();
 }
 
-Key CompanyScreen::edit_page(int& current) {
-  return edit_page_fields(screen::RecordPointers{working_, count_text_}, page_ == 1, current,
-                          [this](int field, Key) { return field_exit(field); });
-}
-
-bool CompanyScreen::field_exit(int field) {
+bool CompanyScreen::field_exit(int field, Key) {
   screen::RecordPointers records{working_, count_text_};
   switch (field) {
     case f::kName: {
@@ -129,64 +124,27 @@ void CompanyScreen::delete_shown() {
   clear_record();
 }
 
-// A company on the screen, from field first_field, until it is cleared.
-void CompanyScreen::record_loop(int first_field) {
-  int current = first_field;
-  while (shown_) {
-    const Key key = edit_page(current);
-    if (page_ != 1) {
-      other_page_key(key, current);
-      continue;
-    }
-    switch (key) {
-      case terminal::kF10:
-        save(true);
-        break;
-      case terminal::kEsc:
-        clear_record();
-        break;
-      case terminal::kF2:
-        delete_shown();
-        break;
-      case terminal::kF3:
-        if (save(false)) contacts("");
-        current = 1;
-        break;
-      case terminal::kF4:
-        turn_page(1);
-        current = 0;
-        break;
-      case terminal::kF5:
-      case kAltF5:
-        if (save(false)) activities();
-        current = 1;
-        break;
-      case terminal::kF6:
-        copy_company();
-        current = 1;
-        break;
-      case terminal::kF7:
-        if (save(true)) find(FindRequest::find);
-        current = 1;
-        break;
-      case kAltF7:
-        if (save(true)) find(FindRequest::repeat_list);
-        current = 1;
-        break;
-      case terminal::kF8:
-        dial();
-        break;
-      case terminal::kF9:
-        more_functions();
-        break;
-      case terminal::kPgDn:
-      case terminal::kPgUp:
-        if (save(false)) browse(key == terminal::kPgDn);
-        current = 1;
-        break;
-      default:
-        break;
-    }
+void CompanyScreen::page_one_key(Key key, int& current) {
+  switch (key) {
+    case terminal::kF3:
+      if (save(false)) contacts("");
+      current = first_field();
+      break;
+    case terminal::kF4:
+      turn_page(1);
+      current = 0;
+      break;
+    case terminal::kF5:
+    case kAltF5:
+      if (save(false)) activities();
+      current = first_field();
+      break;
+    case terminal::kF6:
+      copy_company();
+      current = first_field();
+      break;
+    default:
+      break;
   }
 }
 
@@ -194,7 +152,7 @@ void CompanyScreen::run() {
   for (;;) {
     if (!shown_) draw_empty();
     if (shown_) {
-      record_loop(1);
+      record_loop();
       continue;
     }
     screen::RecordPointers records{working_, count_text_};

@@ -78,47 +78,15 @@ void CompanyScreen::show_again() {
 }
 
 void CompanyScreen::copy_company() {
-  if (!save(false)) return;
-  clear_record();
   std::string number;
-  NumberingFiles numbering{volume_, companies_, session_.database_name, session_.record_number_prefix};
-  if (automatic_numbers_only(session_)) {
-    if (issue_record_number(numbering, "", number) != 0) return;
-  } else {
-    std::string typed;
-    const terminal::Key key = ask_new_number(kCompanyNumberLabel, typed);
-    if (key == terminal::kF3) {
-      if (issue_record_number(numbering, typed, number) != 0) return;
-    } else if (key != terminal::kEsc) {
-      number = normalise_record_number(typed);
-    }
-  }
+  if (!copy_number(kCompanyNumberLabel, number)) return;
   if (bytes::blank(number)) return;  // the screen is cleared
-
-  // Taking the number of a company on file would write the copy over it.
-  std::int16_t status = store::read_record(companies_, number);
-  if (status == 0) {
-    screen::message_box(kMsgCompanyNumberExists, {screen::MessageArg(number)});
-    return;
-  }
-  if (status != 4 && store::check_io("read", companies_, status) != 0) return;
-  status = store::lock_record(companies_, number);
-  if (status == 84) {
-    screen::message_box(kMsgRecordInUse, {screen::MessageArg(number)});
-    return;
-  }
-  if (store::check_io("lock", companies_, status) != 0) return;
-  locked_number_ = number;
-  bytes::set_text(working_, k::number, number);
+  if (!claim_copy_number(number, kMsgCompanyNumberExists)) return;
   bytes::set_text(working_, k::copy_cleared, "");
   bytes::set_text(working_, k::second_date, "");
   mark_all_changed(working_, saved_);
   bytes::set_text(saved_, k::rep, std::string(k::rep.width, '\0'));
-  is_new_ = true;
-  shown_ = true;
-  page_ = 1;
-  show_record();
-  remember();
+  show_copy();
 }
 
 void CompanyScreen::browse(bool forward) {

@@ -79,25 +79,25 @@ class CompanyScreen : public RecordScreenCore {
   void set_phone_formats();
 
   // company_screen.cpp
-  terminal::Key edit_page(int& current);
   bool save(bool clear_after) override;
   void new_company(std::string_view typed);
-  void delete_shown();
-  void record_loop(int first_field);
-  bool field_exit(int field);  // true: the field is edited again
+  void delete_shown() override;
+  void page_one_key(terminal::Key key, int& current) override;
+  bool field_exit(int field, terminal::Key key) override;  // true: the field is edited again
+  int first_field() const override { return company_field::kName; }
 
   // company_links_keys.cpp: what lies beyond the company screen and the way back
   void contacts(std::string first_contact);
   void activities();
   void show_again();
   void copy_company();
-  void browse(bool forward);
-  void find(FindRequest request);
+  void browse(bool forward) override;
+  void find(FindRequest request) override;
   FindContext find_context();
   bool browse_by_finder(bool forward);
 
   // company_more_functions.cpp
-  void more_functions();
+  void more_functions() override;
   void system_fields();
 
   CompanyFiles files() const;

@@ -31,7 +31,7 @@ namespace c = contact_rec;
 using terminal::Key;
 
 constexpr Key kAltF5 = terminal::kAltF1 + 4 * 0x100;
-constexpr Key kAltF7 = terminal::kAltF1 + 6 * 0x100;
+constexpr Key kAltF7 = terminal::kAltF1 + 6 * 0x100;  // on the empty screen
 
 bool yes(Key key) { return key == 'Y' || key == 'y'; }
 
@@ -48,11 +48,6 @@ void contact_screen(core::SessionState& session) {
   auto screen = std::make_unique<ContactScreen>(session);
   if (!screen->open()) return;
   screen->run();
-}
-
-Key ContactScreen::edit_page(int& current) {
-  return edit_page_fields(screen::RecordPointers{working_, count_text_}, page_ == 1, current,
-                          [this](int field, Key key) { return field_exit(field, key); });
 }
 
 bool ContactScreen::save(bool clear_after) {
@@ -89,64 +84,26 @@ void ContactScreen::delete_shown() {
   clear_record();
 }
 
-// A record on the screen, from field first, until it is cleared.
-void ContactScreen::record_loop(int first) {
-  int current = first;
-  while (shown_) {
-    const Key key = edit_page(current);
-    if (page_ != 1) {
-      other_page_key(key, current);
-      continue;
-    }
-    switch (key) {
-      case terminal::kF10:
-        save(true);
-        break;
-      case terminal::kEsc:
-        clear_record();
-        break;
-      case terminal::kF2:
-        delete_shown();
-        break;
-      case terminal::kF3:
-        if (save(true)) new_contact("");
-        current = first_field();
-        break;
-      case terminal::kF4: {
-        turn_page(1);
-        if (page_ != 1) current = 0;
-        break;
-      }
-      case terminal::kF5:
-      case kAltF5:
-        if (save(false)) activities::activities_of_contact(*this);
-        break;
-      case terminal::kF6:
-        copy_contact();
-        current = first_field();
-        break;
-      case terminal::kF7:
-        if (save(true)) find(FindRequest::find);
-        current = first_field();
-        break;
-      case kAltF7:
-        if (save(true)) find(FindRequest::repeat_list);
-        current = first_field();
-        break;
-      case terminal::kF8:
-        dial();
-        break;
-      case terminal::kF9:
-        more_functions();
-        break;
-      case terminal::kPgDn:
-      case terminal::kPgUp:
-        if (save(false)) browse(key == terminal::kPgDn);
-        current = first_field();
-        break;
-      default:
-        break;
-    }
+void ContactScreen::page_one_key(Key key, int& current) {
+  switch (key) {
+    case terminal::kF3:
+      if (save(true)) new_contact("");
+      current = first_field();
+      break;
+    case terminal::kF4:
+      turn_page(1);
+      if (page_ != 1) current = 0;
+      break;
+    case terminal::kF5:
+    case kAltF5:
+      if (save(false)) activities::activities_of_contact(*this);
+      break;
+    case terminal::kF6:
+      copy_contact();
+      current = first_field();
+      break;
+    default:
+      break;
   }
 }
 
@@ -154,7 +111,7 @@ void ContactScreen::run() {
   for (;;) {
     if (!shown_) draw_empty();
     if (shown_) {
-      record_loop(first_field());
+      record_loop();
       continue;
     }
     screen::RecordPointers records{working_, count_text_};

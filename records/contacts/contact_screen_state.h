@@ -85,20 +85,19 @@ class ContactScreen : public RecordScreenCore {
   void rebuild_name_line();
 
   // contact_screen.cpp
-  terminal::Key edit_page(int& current);
   bool save(bool clear_after) override;  // true when the record may be left
   void new_contact(std::string_view typed);
-  void delete_shown();
-  void record_loop(int first);
+  void delete_shown() override;
+  void page_one_key(terminal::Key key, int& current) override;
 
   // field_exits.cpp
   // Answers true when the key was the field's own (F7 on the prefix and the title): editing goes
   // on in the field.
-  bool field_exit(int field, terminal::Key key);
+  bool field_exit(int field, terminal::Key key) override;
   bool pick_description(int field, char table, std::string_view title, bytes::Field into, std::size_t width);
 
   // The field editing starts at on page 1.
-  int first_field() const;
+  int first_field() const override;
 
   // company_contacts.cpp: the company mode.
   bool company_mode() const { return company_ != nullptr; }
@@ -119,12 +118,12 @@ class ContactScreen : public RecordScreenCore {
   // contact_copy.cpp
   void copy_contact();
   // contact_browse.cpp
-  void browse(bool forward);
-  void find(FindRequest request);
+  void browse(bool forward) override;
+  void find(FindRequest request) override;
   FindContext find_context();
   bool browse_by_finder(bool forward);
   // more_functions.cpp
-  void more_functions();
+  void more_functions() override;
   void preferences();
   void system_fields();
   void auto_letter();

@@ -7,9 +7,7 @@
 #include "layouts/volume_records.h"
 #include "records/contacts/contact_delete.h"
 #include "records/contacts/contact_forms.h"
-#include "records/contacts/contact_preferences.h"
 #include "records/contacts/phone_format.h"
-#include "records/contacts/record_fields.h"
 #include "records/contacts/screen_files.h"
 #include "screen/editor/date_rules.h"
 #include "screen/editor/form_drawing.h"
@@ -196,40 +194,6 @@ bool RecordScreenCore::confirm_delete() {
   screen::Context& ui = screen::ui();
   ui.cells->clear({kDeletingRow, 1, 2, 78}, ui.colours.fill());
   return true;
-}
-
-void RecordScreenCore::turn_page(int from) {
-  for (int p = from + 1; p <= 3; ++p) {
-    if (!form_has_fields(pages_[static_cast<std::size_t>(p - 1)])) continue;
-    page_ = p;
-    show_record();
-    return;
-  }
-  // Page 3 turns back to page 2.
-  if (from == 3 && form_has_fields(pages_[1])) {
-    page_ = 2;
-    show_record();
-  }
-}
-
-void RecordScreenCore::other_page_key(terminal::Key key, int& current) {
-  if (key == terminal::kF3 || key == terminal::kEsc) {
-    if (key == terminal::kF3 && !save(false)) return;
-    page_ = 1;
-    current = 1;
-    show_record();
-  } else if (key == terminal::kF4) {
-    const int before = page_;
-    turn_page(page_);
-    if (page_ != before) current = 0;
-  } else if (key == terminal::kF10) {
-    save(true);
-  }
-}
-
-void RecordScreenCore::dial() {
-  // Dialling needs the modem, which this version does not drive.
-  screen::message_box(has_key_label(8) && dialling_enabled(session_) ? kMsgNotAvailable : kMsgDiallingOff);
 }
 
 }  // namespace records

@@ -6,8 +6,9 @@
 // the record count's text and the user's rights. It runs what both screens do the same way:
 // opening the files they share, reading the pages, locking and clearing, the empty record, the
 // defaults of a new record, the count, the outcome of a save, the guard before a delete, turning
-// pages and the keys of pages 2 and 3. A screen gives its record file, the key and rep fields, the
-// field that shows the count, and how it shows, remembers and saves a record.
+// pages and the record loop's keys. A screen gives its record file, the key and rep fields, the
+// field that shows the count, how it shows, remembers and saves a record, and for the record loop
+// its field exits, where editing starts, and the steps its own keys run.
 #pragma once
 
 #include <array>
@@ -22,6 +23,7 @@
 #include "platform/terminal/keys.h"
 #include "records/contacts/access_rule.h"
 #include "records/contacts/contact_save.h"
+#include "records/contacts/contact_screen.h"
 #include "records/contacts/field_merge.h"
 #include "screen/output/dictionary.h"
 
@@ -49,6 +51,15 @@ class RecordScreenCore {
   virtual void show_record() = 0;
   virtual void remember() = 0;
   virtual bool save(bool clear_after) = 0;  // true when the record may be left
+  // After a field of page 1 was left: true when editing goes on in the field.
+  virtual bool field_exit(int field, terminal::Key key) = 0;
+  virtual int first_field() const = 0;  // where editing starts on page 1
+  virtual void delete_shown() = 0;
+  virtual void find(FindRequest request) = 0;
+  virtual void browse(bool forward) = 0;
+  virtual void more_functions() = 0;
+  // A key of page 1 the record loop leaves to the screen (F3 to F6).
+  virtual void page_one_key(terminal::Key key, int& current) = 0;
 
   // VOLUME.SYS, HELP.SYS, CONTROL.SYS, P1.DAT, P3.DAT and P4.DAT (the session's activity
   // directory when it has one); P2.DAT after P1.DAT when with_companies. False once one failed.
@@ -78,6 +89,19 @@ class RecordScreenCore {
   // 23 cleared for the screen's message.
   bool confirm_delete();
 
+  // record_copy.cpp: F6.
+  // The shown record saved and let go, then the copy's number issued or asked for under label;
+  // false when no copy is made. A number left blank (Esc) also makes none.
+  bool copy_number(std::string_view label, std::string& number);
+  // False when a record holds number (message exists_message) or it cannot be locked; else it is
+  // locked and the working record's key.
+  bool claim_copy_number(const std::string& number, int exists_message);
+  void show_copy();  // the copy on page 1, new
+
+  // record_screen_keys.cpp
+  terminal::Key edit_page(int& current);
+  // A record on the screen, from field first_field(), until it is cleared.
+  void record_loop();
   void turn_page(int from);  // F4: the next page that has fields after `from`
   // A key that ended editing on page 2 or 3: F3 saves and goes back to page 1, Esc goes back,
   // F4 turns the page, F10 saves and clears.
