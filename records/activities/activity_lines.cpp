@@ -1,6 +1,8 @@
 // The display lines of an activity; see activity_lines.h.
 #include "records/activities/activity_lines.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -19,10 +21,26 @@ namespace {
 
 std::string described(bytes::ConstBytes head, bytes::Field field, char table, const CodeNames& names,
                       std::size_t width) {
-  const std::string code(bytes::text(head, field));
-  std::string name;
-  if (!bytes::blank_or_nul(code) && names) name = names(table, code);
-  return bytes::padded(bytes::raw_text(head, field), field.width) + " " + bytes::padded(name, width);
+  const std::string_view code = bytes::text(head, field);
+  const std::string name = !bytes::blank_or_nul(code) && names ? names(table, code) : std::string();
+  // The code as stored, a blank, the name cut or padded to width: built in place, as a listing
+  // makes three of these an activity.
+  std::string out(bytes::raw_text(head, field));
+  out.resize(field.width, ' ');
+  out += ' ';
+  out.append(name, 0, std::min(name.size(), width));
+  out.resize(field.width + 1 + width, ' ');
+  return out;
+}
+
+// The parts one after the other, with one allocation.
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  std::string out;
+  out.reserve(size);
+  for (std::string_view part : parts) out += part;
+  return out;
 }
 
 std::string date_of(bytes::ConstBytes head, bytes::Field field) {
@@ -53,19 +71,19 @@ std::string amount_text(bytes::ConstBytes head) {
 }
 
 std::string activity_line(bytes::ConstBytes head, const CodeNames& names) {
-  return "      Activity: " + date_of(head, a::date) + " Code: " + described(head, a::code, kActivityTable, names, 18) +
-         " Amount: " + amount_text(head);
+  return joined({"      Activity: ", date_of(head, a::date), " Code: ",
+                 described(head, a::code, kActivityTable, names, 18), " Amount: ", amount_text(head)});
 }
 
 std::string follow_up_line(bytes::ConstBytes head, const CodeNames& names) {
-  return "  Follow-up On: " + date_of(head, a::follow_up_date) + " Code: " +
-         described(head, a::follow_up_code, kFollowUpTable, names, 18) + " Rep: " +
-         described(head, a::rep, kRepTable, names, 13);
+  return joined({"  Follow-up On: ", date_of(head, a::follow_up_date), " Code: ",
+                 described(head, a::follow_up_code, kFollowUpTable, names, 18), " Rep: ",
+                 described(head, a::rep, kRepTable, names, 13)});
 }
 
 std::string completion_line(bytes::ConstBytes head, const CodeNames& names) {
-  return "  Completed On: " + date_of(head, a::completed_on) + " Completed By: " +
-         described(head, a::completed_by, kRepTable, names, 13);
+  return joined({"  Completed On: ", date_of(head, a::completed_on), " Completed By: ",
+                 described(head, a::completed_by, kRepTable, names, 13)});
 }
 
 std::string separator_line() { return std::string(a::kCommentWidth, static_cast<char>(196)); }
