@@ -42,10 +42,14 @@ constexpr const char* kSchema =
 // Tables made before records carried checksums lack the column; it is added in a transaction of
 // its own under the schema lock. A NULL sum means "not checked": such a record is read as before
 // until it is written again.
-constexpr PgStatement kHasSum{
-    "vr_has_sum",
-    "SELECT to_regclass('vendalo_records') IS NOT NULL, EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid ="
-    " to_regclass('vendalo_records') AND attname = 'sum' AND NOT attisdropped)"};
+// The first column says the table is ours (its record columns of our types: a table of another
+// program by that name is never altered), the second that it has the checksum column.
+#define VR_COLUMN(NAME, TYPE)                                                                          \
+  "EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = to_regclass('vendalo_records') AND attname = '" NAME \
+  "' AND atttypid = '" TYPE "'::regtype AND NOT attisdropped)"
+constexpr PgStatement kHasSum{"vr_has_sum", "SELECT " VR_COLUMN("file", "int8") " AND " VR_COLUMN("pos", "int8")
+                                            " AND " VR_COLUMN("data", "bytea") ", " VR_COLUMN("sum", "int8")};
+#undef VR_COLUMN
 constexpr const char* kAddSum =
     "BEGIN;"
     "SELECT " VR_PG_SCHEMA_LOCK ";"
@@ -149,7 +153,8 @@ const char* pg_schema_sql() { return kSchema; }
 std::int16_t pg_migrate(PgSession& s) {
   PgResult r;
   if (std::int16_t st = s.run(kHasSum, PgParams(), r); st != kOk) return st;
-  if (r.rows() != 1 || !r.boolean(0, 0) || r.boolean(0, 1)) return kOk;  // no tables yet, or migrated
+  // No tables yet, tables of another program (left for Open to answer), or migrated already.
+  if (r.rows() != 1 || !r.boolean(0, 0) || r.boolean(0, 1)) return kOk;
   const std::int16_t st = s.exec(kAddSum);
   if (st != kOk && s.connected()) s.exec("ROLLBACK").ignore();
   return st;
