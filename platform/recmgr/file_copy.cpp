@@ -63,6 +63,8 @@ class Side {
   detail::PgSession& session() { return session_; }
 
   std::int16_t connect(bool make_tables) { return on_server() ? detail::pg_connect(session_, make_tables) : std::int16_t{kOk}; }
+  // A repair writes checksums, which tables made before them have no column for.
+  std::int16_t migrate() { return on_server() ? detail::pg_migrate(session_) : std::int16_t{kOk}; }
 
   std::int16_t list(std::vector<std::string>& names, std::vector<std::string>* not_ours) {
     names.clear();
@@ -455,6 +457,7 @@ InstallationReport check_server_installation(const RecordPlace& place, bool repa
   Side side(place);
   std::vector<std::string> names;
   std::int16_t st = side.connect(false);
+  if (st == kOk && repair) st = side.migrate();
   if (st == kOk) st = side.list(names, nullptr);
   if (st != kOk) {
     FileReport r;
@@ -480,7 +483,6 @@ InstallationReport check_server_installation(const RecordPlace& place, bool repa
       detail::Verdict verdict;
       detail::judge(scan, verdict);
       detail::fill_report(scan, verdict, report);
-      report.unchecked = 0;  // no checksums on the server: nothing is left unchecked for want of one
       if (scan.last_seq < 0 || highest_position(scan) != std::max<std::int64_t>(scan.sequence, 0)) {
         report.findings.push_back(Finding{"the highest position stored is below a record's position", 1, {}});
       }

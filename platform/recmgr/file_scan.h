@@ -52,8 +52,8 @@ struct FileScan {
   std::map<std::int64_t, std::int64_t> counts;     // the counts table
   bool counts_read = false;
   std::int64_t sequence = 0;  // the highest position ever given (AUTOINCREMENT's)
-  // A file on the database server keeps no counts of its own (they are counted when asked) and
-  // no checksums; it keeps the highest place among duplicates ever given instead.
+  // A file on the database server keeps no counts of its own (they are counted when asked); it
+  // keeps the highest place among duplicates ever given instead.
   bool stored_counts = true;
   std::int64_t last_seq = 0;
 };

@@ -10,7 +10,9 @@
 
 #include "platform/recmgr/engine.h"
 #include "platform/recmgr/handle_block.h"
+#include "platform/recmgr/pg_files.h"
 #include "platform/recmgr/pg_lock_keys.h"
+#include "platform/recmgr/record_checksum.h"
 
 namespace recmgr::detail {
 
@@ -29,12 +31,29 @@ constexpr const char* kSchema =
     " last_pos bigint NOT NULL DEFAULT 0, last_seq bigint NOT NULL DEFAULT 0);"
     "CREATE TABLE IF NOT EXISTS vendalo_records ("
     " file bigint NOT NULL REFERENCES vendalo_record_files(id) ON DELETE CASCADE,"
-    " pos bigint NOT NULL, data bytea NOT NULL, PRIMARY KEY (file, pos));"
+    " pos bigint NOT NULL, data bytea NOT NULL, sum bigint, PRIMARY KEY (file, pos));"
     "CREATE TABLE IF NOT EXISTS vendalo_record_keys ("
     " file bigint NOT NULL, key integer NOT NULL, k bytea NOT NULL, seq bigint NOT NULL, pos bigint NOT NULL,"
     " PRIMARY KEY (file, key, k, seq),"
     " FOREIGN KEY (file, pos) REFERENCES vendalo_records(file, pos) ON DELETE CASCADE);"
     "CREATE INDEX IF NOT EXISTS vendalo_record_keys_pos ON vendalo_record_keys (file, pos);"
+    "COMMIT";
+
+// Tables made before records carried checksums lack the column; it is added in a transaction of
+// its own under the schema lock. A NULL sum means "not checked": such a record is read as before
+// until it is written again.
+// The first column says the table is ours (its record columns of our types: a table of another
+// program by that name is never altered), the second that it has the checksum column.
+#define VR_COLUMN(NAME, TYPE)                                                                          \
+  "EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = to_regclass('vendalo_records') AND attname = '" NAME \
+  "' AND atttypid = '" TYPE "'::regtype AND NOT attisdropped)"
+constexpr PgStatement kHasSum{"vr_has_sum", "SELECT " VR_COLUMN("file", "int8") " AND " VR_COLUMN("pos", "int8")
+                                            " AND " VR_COLUMN("data", "bytea") ", " VR_COLUMN("sum", "int8")};
+#undef VR_COLUMN
+constexpr const char* kAddSum =
+    "BEGIN;"
+    "SELECT " VR_PG_SCHEMA_LOCK ";"
+    "ALTER TABLE vendalo_records ADD COLUMN IF NOT EXISTS sum bigint;"
     "COMMIT";
 
 constexpr PgStatement kFindFile{"vr_find_file",
@@ -53,11 +72,13 @@ constexpr PgStatement kLockFileRow{
     "vr_lock_file", "UPDATE vendalo_record_files SET last_pos = last_pos WHERE id = $1 RETURNING last_pos, last_seq"};
 constexpr PgStatement kSetCounters{"vr_set_counters",
                                    "UPDATE vendalo_record_files SET last_pos = $2, last_seq = $3 WHERE id = $1"};
-constexpr PgStatement kReadRec{"vr_read", "SELECT data FROM vendalo_records WHERE file = $1 AND pos = $2"};
+constexpr PgStatement kReadRec{"vr_read", "SELECT data, sum FROM vendalo_records WHERE file = $1 AND pos = $2"};
 constexpr PgStatement kReadRecForUpdate{
-    "vr_read_upd", "SELECT data FROM vendalo_records WHERE file = $1 AND pos = $2 FOR UPDATE"};
-constexpr PgStatement kInsertRec{"vr_insert", "INSERT INTO vendalo_records (file, pos, data) VALUES ($1, $2, $3)"};
-constexpr PgStatement kUpdateRec{"vr_update", "UPDATE vendalo_records SET data = $3 WHERE file = $1 AND pos = $2"};
+    "vr_read_upd", "SELECT data, sum FROM vendalo_records WHERE file = $1 AND pos = $2 FOR UPDATE"};
+constexpr PgStatement kInsertRec{"vr_insert",
+                                 "INSERT INTO vendalo_records (file, pos, data, sum) VALUES ($1, $2, $3, $4)"};
+constexpr PgStatement kUpdateRec{"vr_update",
+                                 "UPDATE vendalo_records SET data = $3, sum = $4 WHERE file = $1 AND pos = $2"};
 constexpr PgStatement kDeleteRec{"vr_delete", "DELETE FROM vendalo_records WHERE file = $1 AND pos = $2"};
 constexpr PgStatement kKeyTaken{
     "vr_key_taken",
@@ -81,7 +102,7 @@ constexpr PgStatement kUnlockShared{"vr_unlock_shared", "SELECT pg_advisory_unlo
 constexpr PgStatement kTryReplace{"vr_try_replace", "SELECT pg_try_advisory_xact_lock($1::int4, 0)"};
 
 // Seeks: the entry and its record, one statement a direction. $1 file, $2 key, $3 mapped key, $4 seq.
-#define VR_SEEK "SELECT e.k, e.seq, e.pos, r.data FROM vendalo_record_keys e JOIN vendalo_records r" \
+#define VR_SEEK "SELECT e.k, e.seq, e.pos, r.data, r.sum FROM vendalo_record_keys e JOIN vendalo_records r" \
                 " ON r.file = e.file AND r.pos = e.pos WHERE e.file = $1 AND e.key = $2"
 #define VR_UP " ORDER BY e.k, e.seq LIMIT 1"
 #define VR_DOWN " ORDER BY e.k DESC, e.seq DESC LIMIT 1"
@@ -129,6 +150,17 @@ void pg_after_fork_in_child() {
 
 const char* pg_schema_sql() { return kSchema; }
 
+std::int16_t pg_migrate(PgSession& s) {
+  PgResult r;
+  if (std::int16_t st = s.run(kHasSum, PgParams(), r); st != kOk) return st;
+  // No tables yet, tables of another program (left for Open to answer), or migrated already.
+  if (r.rows() != 1 || !r.boolean(0, 0) || r.boolean(0, 1)) return kOk;
+  const std::int16_t st = s.exec(kAddSum);
+  if (st != kOk && s.connected()) s.exec("ROLLBACK").ignore();
+  return st;
+}
+
+
 bool PgHandle::holds(std::uint32_t pos) const {
   return (locked && locked_pos == pos) || std::find(txn_locks.begin(), txn_locks.end(), pos) != txn_locks.end();
 }
@@ -148,6 +180,7 @@ void PgEngine::configure(const std::string& conninfo) {
   txn_active_ = false;
   txn_failed_ = kOk;
   txn_files_.clear();
+  migrated_ = false;
   session_.configure(conninfo);
   side_.configure(conninfo);
 }
@@ -165,7 +198,13 @@ void PgEngine::abandon() {
 
 std::int16_t PgEngine::connect() {
   bool reconnected = false;
-  const std::int16_t st = session_.ensure(reconnected);
+  std::int16_t st = session_.ensure(reconnected);
+  if (st == kOk && !migrated_) {
+    // Before any statement that names the checksum column is prepared on this connection.
+    st = pg_migrate(session_);
+    migrated_ = st == kOk;
+    if (st != kOk) return st;
+  }
   if (st == kOk && reconnected) {
     // The old session ended on the server, and every advisory lock it held with it.
     forget_locks();
@@ -418,9 +457,15 @@ std::int16_t PgEngine::reset_all() {
 
 // ---- Reads ----
 
-std::int16_t PgEngine::check_row(const PgFile& f, bytes::ConstBytes row) const {
+std::int16_t PgEngine::check_row(const PgFile& f, std::int64_t pos, bytes::ConstBytes row, const PgResult& r,
+                                 int i, int sum_column) const {
   const FileSpec& spec = f.spec;
+  if (pos <= 0 || pos > std::numeric_limits<std::uint32_t>::max()) return kIoError;
   if (spec.variable_length() ? row.size() < spec.record_length : row.size() != spec.record_length) return kIoError;
+  // No checksum: a record written before records carried one, read as it is.
+  if (!r.is_null(i, sum_column) &&
+      r.int8(i, sum_column) != record_checksum(static_cast<std::uint32_t>(pos), row))
+    return kIoError;
   return kOk;
 }
 
@@ -432,12 +477,11 @@ std::int16_t PgEngine::seek(const PgFile& f, int key, Seek how, const KeyBytes& 
   if (r.rows() == 0) return how == Seek::kEqual ? kKeyNotFound : kEndOfFile;
   const bytes::ConstBytes mk = r.bytes(0, 0);
   const bytes::ConstBytes row = r.bytes(0, 3);
-  if (mk.size() != f.keys[key].length || check_row(f, row) != kOk) return kIoError;
+  const std::int64_t pos = r.int8(0, 2);
+  if (mk.size() != f.keys[key].length || check_row(f, pos, row, r, 0, 4) != kOk) return kIoError;
   std::copy(mk.begin(), mk.end(), out.k.bytes.begin());
   out.k.size = static_cast<std::uint16_t>(mk.size());
   out.seq = r.int8(0, 1);
-  const std::int64_t pos = r.int8(0, 2);
-  if (pos <= 0 || pos > std::numeric_limits<std::uint32_t>::max()) return kIoError;
   out.pos = static_cast<std::uint32_t>(pos);
   row_.assign(row.begin(), row.end());
   return kOk;
@@ -451,7 +495,7 @@ std::int16_t PgEngine::read_record(const PgFile& f, std::uint32_t pos, bool for_
   if (st != kOk) return st;
   if (r.rows() == 0) return kOk;
   const bytes::ConstBytes row = r.bytes(0, 0);
-  if (check_row(f, row) != kOk) return kIoError;
+  if (check_row(f, std::int64_t{pos}, row, r, 0, 1) != kOk) return kIoError;
   row_.assign(row.begin(), row.end());
   found = true;
   return kOk;
@@ -670,7 +714,9 @@ std::int16_t PgEngine::insert(PgHandle& h, Bytes data, std::uint16_t data_len, s
     if (last_pos >= std::numeric_limits<std::uint32_t>::max()) return kDiskFull;
     const auto pos = static_cast<std::uint32_t>(last_pos + 1);
     PgResult r;
-    if (std::int16_t s = session_.run(kInsertRec, PgParams().add(f.id).add(std::int64_t{pos}).add(rec), r); s != kOk)
+    if (std::int16_t s = session_.run(
+            kInsertRec, PgParams().add(f.id).add(std::int64_t{pos}).add(rec).add(record_checksum(pos, rec)), r);
+        s != kOk)
       return s;
     for (std::size_t i = 0; i < f.keys.size(); ++i) {
       if (new_null_[i]) continue;
@@ -730,7 +776,9 @@ std::int16_t PgEngine::update(PgHandle& h, Bytes data, std::uint16_t data_len) {
       if (taken) return kDuplicateKey;
     }
     PgResult r;
-    if (std::int16_t s = session_.run(kUpdateRec, PgParams().add(f.id).add(std::int64_t{pos}).add(rec), r); s != kOk)
+    if (std::int16_t s = session_.run(
+            kUpdateRec, PgParams().add(f.id).add(std::int64_t{pos}).add(rec).add(record_checksum(pos, rec)), r);
+        s != kOk)
       return s;
     bool seq_used = false;
     for (std::size_t i = 0; i < f.keys.size(); ++i) {

@@ -122,7 +122,10 @@ class PgEngine final : public RecordEngine {
   std::int16_t add_entry(const PgFile& f, int key, const KeyBytes& k, std::uint32_t pos, std::int64_t seq);
   void compute_keys(const PgFile& f, bytes::ConstBytes data, std::vector<KeyBytes>& mapped,
                     std::vector<bool>& null) const;
-  std::int16_t check_row(const PgFile& f, bytes::ConstBytes row) const;
+  // kOk when the record at pos read in row i of r (its checksum in sum_column) is sound: a
+  // position in range, the file's record length, and the checksum, where it has one.
+  std::int16_t check_row(const PgFile& f, std::int64_t pos, bytes::ConstBytes row, const PgResult& r, int i,
+                         int sum_column) const;
   // Read-ahead (pg_read_ahead.cpp). Each answers true when it answered the call (st then holds
   // the status, and on kOk out and row_ the entry and record found), false when the call is to be
   // read from the tables as usual.
@@ -149,6 +152,7 @@ class PgEngine final : public RecordEngine {
   std::uint64_t next_check_ = 0;
   // Locks of this process: (file, position) to the handle that holds it.
   std::map<std::pair<std::int64_t, std::uint32_t>, std::uint32_t> locks_;
+  bool migrated_ = false;  // the records table has its checksum column (or there is none yet)
   bool txn_active_ = false;
   std::int16_t txn_failed_ = kOk;
   // The files whose row the bulk transaction holds, with their counters as the transaction has

@@ -7,6 +7,7 @@
 
 #include "platform/recmgr/pg_engine.h"
 #include "platform/recmgr/pg_lock_keys.h"
+#include "platform/recmgr/record_checksum.h"
 
 namespace recmgr::detail {
 
@@ -16,14 +17,21 @@ constexpr PgStatement kListFiles{"vc_list", "SELECT path FROM vendalo_record_fil
 constexpr PgStatement kFileId{"vc_file_id", "SELECT id FROM vendalo_record_files WHERE path = $1"};
 constexpr PgStatement kFileRow{"vc_file_row",
                                "SELECT id, format, spec, last_pos, last_seq FROM vendalo_record_files WHERE path = $1"};
-constexpr PgStatement kRows{"vc_rows", "SELECT pos, data FROM vendalo_records WHERE file = $1 ORDER BY pos"};
+constexpr PgStatement kRows{"vc_rows", "SELECT pos, data, sum FROM vendalo_records WHERE file = $1 ORDER BY pos"};
+// Tables made before records carried checksums, which the check reads without altering them.
+constexpr PgStatement kRowsUnchecked{"vc_rows_unchecked",
+                                     "SELECT pos, data, NULL::int8 FROM vendalo_records WHERE file = $1 ORDER BY pos"};
+constexpr PgStatement kHasSum{"vc_has_sum",
+                              "SELECT EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = to_regclass('vendalo_records')"
+                              " AND attname = 'sum' AND NOT attisdropped)"};
 constexpr PgStatement kEntries{"vc_entries",
                                "SELECT key::int8, k, seq, pos FROM vendalo_record_keys WHERE file = $1"
                                " ORDER BY key, k, seq"};
 constexpr PgStatement kAddFile{"vc_add_file",
                                "INSERT INTO vendalo_record_files (path, format, spec, last_pos, last_seq)"
                                " VALUES ($1, $2, $3, $4, $5) RETURNING id"};
-constexpr PgStatement kAddRecord{"vc_add_rec", "INSERT INTO vendalo_records (file, pos, data) VALUES ($1, $2, $3)"};
+constexpr PgStatement kAddRecord{"vc_add_rec",
+                                 "INSERT INTO vendalo_records (file, pos, data, sum) VALUES ($1, $2, $3, $4)"};
 constexpr PgStatement kAddEntry{"vc_add_entry",
                                 "INSERT INTO vendalo_record_keys (file, key, k, seq, pos) VALUES ($1, $2, $3, $4, $5)"};
 constexpr PgStatement kRename{"vc_rename", "UPDATE vendalo_record_files SET path = $2 WHERE path = $1"};
@@ -60,7 +68,8 @@ std::int16_t pg_connect(PgSession& s, bool make_tables) {
   if (!make_tables) return kOk;
   const std::int16_t st = s.exec(pg_schema_sql());
   if (st != kOk && s.connected()) s.exec("ROLLBACK").ignore();
-  return st;
+  if (st != kOk) return st;
+  return pg_migrate(s);
 }
 
 std::int16_t pg_list_files(PgSession& s, std::vector<std::string>& paths) {
@@ -123,8 +132,11 @@ std::int16_t pg_scan_file(PgSession& s, const std::string& path, FileScan& out) 
     out.spec.record_count = 0;
     out.keys = key_layouts(out.spec);
 
+    PgResult has_sum;
+    if (std::int16_t st = s.run(kHasSum, PgParams(), has_sum); st != kOk) return st;
+    const bool sums = has_sum.rows() == 1 && has_sum.boolean(0, 0);
     PgResult rows;
-    if (std::int16_t st = s.run(kRows, PgParams().add(id), rows); st != kOk) return st;
+    if (std::int16_t st = s.run(sums ? kRows : kRowsUnchecked, PgParams().add(id), rows); st != kOk) return st;
     for (int i = 0; i < rows.rows(); ++i) {
       const std::int64_t pos = rows.int8(i, 0);
       const bytes::ConstBytes data = rows.bytes(i, 1);
@@ -134,6 +146,8 @@ std::int16_t pg_scan_file(PgSession& s, const std::string& path, FileScan& out) 
       }
       ScannedRow& row = out.rows[static_cast<std::uint32_t>(pos)];
       row.data.assign(data.begin(), data.end());
+      row.has_sum = !rows.is_null(i, 2);
+      if (row.has_sum) row.sum = rows.int8(i, 2);
       out.rows_error_after = static_cast<std::uint32_t>(pos);
     }
 
@@ -211,7 +225,13 @@ std::int16_t pg_write_file(PgSession& s, const std::string& path, const FileScan
     if (id <= 0 || id > kPgMaxFileId) return kDiskFull;  // no lock keys left for another file
     for (const KeptRow& k : kept) {
       PgResult w;
-      if (std::int16_t st = s.run(kAddRecord, PgParams().add(id).add(std::int64_t{k.pos}).add(bytes::ConstBytes(*k.data)), w);
+      if (std::int16_t st = s.run(kAddRecord,
+                                  PgParams()
+                                      .add(id)
+                                      .add(std::int64_t{k.pos})
+                                      .add(bytes::ConstBytes(*k.data))
+                                      .add(record_checksum(k.pos, *k.data)),
+                                  w);
           st != kOk)
         return st;
     }

@@ -18,9 +18,15 @@
 
 namespace recmgr::detail {
 
-// Connects the session and makes the engine's tables when the database lacks them. Answers kOk or
+// Connects the session and makes the engine's tables when the database lacks them (and gives old
+// tables their checksum column, pg_engine.h). Answers kOk or
 // the status of the failure (kIoError: no server, a wrong password; kAccessDenied).
 std::int16_t pg_connect(PgSession& s, bool make_tables);
+
+// Gives a records table made before records carried checksums its checksum column (NULL in every
+// row: "not checked"); nothing when it has one or the database has no tables. Answers kOk or the
+// failure (kAccessDenied for a role that may not alter the table).
+std::int16_t pg_migrate(PgSession& s);
 
 // The paths of every record file of the database, sorted; none when it has no tables yet.
 std::int16_t pg_list_files(PgSession& s, std::vector<std::string>& paths);
@@ -36,7 +42,8 @@ void pg_unlock_file(PgSession& s, std::int64_t id, bool exclusive);
 
 // Reads the file whole, in one snapshot: its definition, every record, every key entry and its
 // counters. Answers kOk, kFileNotFound, kNotARecordFile (a row of another format or shape) or the
-// failure. The scan's records carry no checksums (the server keeps none) and no stored counts.
+// failure. The scan's records carry their checksums (none for records written before the column
+// existed, or on tables that still lack it: the scan alters nothing) and no stored counts.
 std::int16_t pg_scan_file(PgSession& s, const std::string& path, FileScan& out);
 
 // Writes a new file at path, which must be free (kFileExists otherwise), from the kept records of

@@ -41,9 +41,9 @@ constexpr PgStatement kStamp{"vr_stamp", "SELECT xmin::text::int8 FROM vendalo_r
 // (a nested loop over the one row of the file); an ORDER BY outside would sort them again, so the
 // order is checked as they are taken instead (fill_batch).
 #define VR_FILL(CMP, ORDER)                                                                               \
-  "SELECT f.stamp, b.k, b.seq, b.pos, b.data"                                                            \
+  "SELECT f.stamp, b.k, b.seq, b.pos, b.data, b.sum"                                                            \
   " FROM (SELECT xmin::text::int8 AS stamp FROM vendalo_record_files WHERE id = $1) f"                  \
-  " LEFT JOIN LATERAL (SELECT e.k, e.seq, e.pos, r.data FROM vendalo_record_keys e JOIN vendalo_records r" \
+  " LEFT JOIN LATERAL (SELECT e.k, e.seq, e.pos, r.data, r.sum FROM vendalo_record_keys e JOIN vendalo_records r" \
   " ON r.file = e.file AND r.pos = e.pos WHERE e.file = $1 AND e.key = $2 AND (e.k, e.seq) " CMP          \
   " ($3, $4) ORDER BY " ORDER " LIMIT $5) b ON true"
 constexpr PgStatement kFillAfter{"vr_fill_after", VR_FILL(">", "k, seq")};
@@ -142,8 +142,7 @@ bool PgEngine::fill_batch(PgHandle& h, int key, bool forward, const KeyEntry& fr
     const bytes::ConstBytes row = r.bytes(i, 4);
     const std::int64_t pos = r.int8(i, 3);
     // A damaged entry ends the batch before it: the step onto it reads it as usual, and answers.
-    if (mk.size() != f.keys[key].length || check_row(f, row) != kOk || pos <= 0 ||
-        pos > std::numeric_limits<std::uint32_t>::max()) {
+    if (mk.size() != f.keys[key].length || check_row(f, pos, row, r, i, 5) != kOk) {
       cut = true;
       break;
     }

@@ -94,6 +94,13 @@ TEST_F(PgEngineTest, ConnectionsThatCannotServeAnswerAStatus) {
   EXPECT_EQ(create(path("P1.DAT"), spec_form(16, {{{1, 4}}}, 0, false)), recmgr::kCreateIoError);
   File f;
   EXPECT_EQ(f.open(path("P1.DAT")), recmgr::kNotARecordFile);
+  // Their tables are left as they were: nothing of ours is added to them.
+  PGconn* c = PQconnectdb(with_database("vendalo_other").c_str());
+  PGresult* r = PQexec(c, "SELECT count(*) FROM pg_attribute WHERE attrelid = 'vendalo_records'::regclass AND attnum > 0");
+  ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(c);
+  EXPECT_STREQ(PQgetvalue(r, 0, 0), "1");
+  PQclear(r);
+  PQfinish(c);
 }
 
 TEST_F(PgEngineTest, FileNamesWithQuotesAndSemicolonsAreOnlyNames) {

@@ -16,6 +16,7 @@
 #include "platform/recmgr/engine_choice.h"
 #include "platform/recmgr/file_copy.h"
 #include "platform/recmgr/pg_engine.h"
+#include "platform/recmgr/record_checksum.h"
 #include "platform/recmgr/recmgr.h"
 #include "store/record_manager.h"
 #include "tests/tools/mkinstall/installation_fixture.h"
@@ -124,6 +125,28 @@ class RecordsOnServer : public ::testing::Test {
     run_sql(admin_, "DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
   }
   std::string sql(const std::string& text) { return run_sql(server_.conninfo, text); }
+  // Sets one byte of a stored record as a program of the office would change it: with its
+  // checksum made again, so that the record reads as sound. "" or the server's message.
+  std::string change_byte(const std::string& path, int pos, int offset, int value) {
+    const std::string where = " WHERE pos = " + std::to_string(pos) +
+                              " AND file = (SELECT id FROM vendalo_record_files WHERE path = '" + path + "')";
+    if (std::string e = sql("UPDATE vendalo_records SET data = set_byte(data, " + std::to_string(offset) + ", " +
+                            std::to_string(value) + ")" + where);
+        !e.empty())
+      return e;
+    PGconn* c = PQconnectdb(server_.conninfo.c_str());
+    PGresult* r = PQexec(c, ("SELECT encode(data, 'hex') FROM vendalo_records" + where).c_str());
+    std::vector<std::uint8_t> data;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
+      const std::string hex = PQgetvalue(r, 0, 0);
+      for (std::size_t i = 0; i + 1 < hex.size(); i += 2) data.push_back(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+    PQclear(r);
+    PQfinish(c);
+    if (data.empty()) return "no record at position " + std::to_string(pos);
+    return sql("UPDATE vendalo_records SET sum = " +
+               std::to_string(recmgr::detail::record_checksum(static_cast<std::uint32_t>(pos), data)) + where);
+  }
 
   std::string admin_, database_;
   EngineChoice server_;
@@ -203,11 +226,12 @@ TEST_F(RecordsOnServer, ARecordTheServerStoresOtherwiseFailsTheCheckAndSiteCfgSt
   const fs::path inst = dir.path() / "office";
   ASSERT_EQ(mkinstall::build_installation(mkinstall::testing::demo_options(inst)), "");
   const std::string site = read_text(inst / "SITE.CFG");
-  // A server that stores one byte of one contact otherwise than it was given.
+  // A server that stores one byte of one contact otherwise than it was given, and no checksum with
+  // it: only the comparison of both sides can see it.
   ASSERT_EQ(sql(recmgr::detail::pg_schema_sql()), "");
   ASSERT_EQ(sql("CREATE FUNCTION alter_one() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
                 " IF NEW.pos = 7 AND NEW.file = (SELECT id FROM vendalo_record_files WHERE path = 'DEMO/P1.DAT')"
-                " THEN NEW.data := set_byte(NEW.data, 50, 33); END IF; RETURN NEW; END $$;"
+                " THEN NEW.data := set_byte(NEW.data, 50, 33); NEW.sum := NULL; END IF; RETURN NEW; END $$;"
                 "CREATE TRIGGER alter_one BEFORE INSERT ON vendalo_records FOR EACH ROW EXECUTE FUNCTION alter_one()"),
             "");
   std::string said;
@@ -289,9 +313,7 @@ TEST_F(RecordsOnServer, BuildingAgainOnTheServerKeepsItsDataAndRenewsOnlyTheFile
   EXPECT_EQ(mkinstall::site_records(inst.string()), server_);
 
   // The office's own data changes, and so does a file that comes wholly from the sources.
-  ASSERT_EQ(sql("UPDATE vendalo_records SET data = set_byte(data, 50, 33) WHERE pos = 3 AND file ="
-                " (SELECT id FROM vendalo_record_files WHERE path = 'DEMO/P1.DAT')"),
-            "");
+  ASSERT_EQ(change_byte("DEMO/P1.DAT", 3, 50, 33), "");
   std::vector<std::string> names;
   ASSERT_EQ(recmgr::list_record_files({server_, inst.string()}, names), "");
   const auto changed = installation_contents(inst, names);
@@ -314,9 +336,7 @@ TEST_F(RecordsOnServer, BuildingAgainOnTheServerKeepsItsDataAndRenewsOnlyTheFile
   EXPECT_EQ(now, names);
 
   // The check on the server finds the contact whose key no longer matches its entry.
-  ASSERT_EQ(sql("UPDATE vendalo_records SET data = set_byte(data, 5, 90) WHERE pos = 3 AND file ="
-                " (SELECT id FROM vendalo_record_files WHERE path = 'DEMO/P1.DAT')"),
-            "");
+  ASSERT_EQ(change_byte("DEMO/P1.DAT", 3, 5, 90), "");
   const recmgr::InstallationReport report = recmgr::check_server_installation({server_, inst.string()}, false);
   EXPECT_FALSE(report.ok());
   const std::string text = recmgr::describe(report);
@@ -341,15 +361,53 @@ TEST_F(RecordsOnServer, BuildingAgainOnTheServerKeepsItsDataAndRenewsOnlyTheFile
   EXPECT_EQ(kept.at("DEMO/P1.DAT").records.at(3), kept.at("DEMO/P1.DAT.before-repair-1").records.at(3));
 }
 
+TEST_F(RecordsOnServer, TheCheckNamesARecordWhoseChecksumDoesNotMatchAndTheRepairSetsItAside) {
+  TempDir dir;
+  const fs::path inst = dir.path() / "office";
+  mkinstall::BuildOptions o = mkinstall::testing::demo_options(inst);
+  o.records = server_;
+  ASSERT_EQ(mkinstall::build_installation(o), "");
+  // One byte of a contact changed behind the engine's back, and a record of another file that
+  // carries no checksum (written before records had one).
+  ASSERT_EQ(sql("UPDATE vendalo_records SET data = set_byte(data, 50, 33) WHERE pos = 7 AND file ="
+                " (SELECT id FROM vendalo_record_files WHERE path = 'DEMO/P1.DAT')"),
+            "");
+  ASSERT_EQ(sql("UPDATE vendalo_records SET sum = NULL WHERE pos = 1 AND file ="
+                " (SELECT id FROM vendalo_record_files WHERE path = 'DEMO/P3.DAT')"),
+            "");
+  const recmgr::InstallationReport report = recmgr::check_server_installation({server_, inst.string()}, false);
+  EXPECT_FALSE(report.ok());
+  const std::string text = recmgr::describe(report);
+  EXPECT_NE(text.find("DEMO/P1.DAT: 200 records, damaged\n  records whose checksum does not match: 1 (position 7)"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("DEMO/P3.DAT: "), std::string::npos) << text;
+  EXPECT_NE(text.find(", sound (1 record from before checksums, not checkable)"), std::string::npos) << text;
+  EXPECT_EQ(text.find(", damaged"), text.rfind(", damaged")) << text;
+
+  const recmgr::InstallationReport repaired = recmgr::check_server_installation({server_, inst.string()}, true);
+  EXPECT_TRUE(repaired.ok()) << recmgr::describe(repaired);
+  EXPECT_NE(recmgr::describe(repaired).find("  repaired: 199 records kept"), std::string::npos)
+      << recmgr::describe(repaired);
+  const std::string aside = read_text(inst / "DEMO/P1.DAT.set-aside-1");
+  EXPECT_NE(aside.find("position 7: the record does not match its checksum;"), std::string::npos) << aside;
+  const auto kept = installation_contents(inst, {"DEMO/P1.DAT"});
+  EXPECT_EQ(kept.at("DEMO/P1.DAT").records.size(), 199u);
+  EXPECT_EQ(kept.at("DEMO/P1.DAT").records.count(7), 0u);
+  // The rebuilt file carries a checksum on every record.
+  ASSERT_EQ(sql("DO $$ BEGIN IF EXISTS (SELECT 1 FROM vendalo_records WHERE sum IS NULL AND file ="
+                " (SELECT id FROM vendalo_record_files WHERE path = 'DEMO/P1.DAT')) THEN RAISE 'unchecked'; END IF;"
+                " END $$"),
+            "");
+}
+
 TEST_F(RecordsOnServer, ARebuildOfEverythingOnTheServerKeepsTheSitesOldFilesThere) {
   TempDir dir;
   const fs::path inst = dir.path() / "office";
   mkinstall::BuildOptions o = mkinstall::testing::demo_options(inst);
   o.records = server_;
   ASSERT_EQ(mkinstall::build_installation(o), "");
-  ASSERT_EQ(sql("UPDATE vendalo_records SET data = set_byte(data, 50, 33) WHERE pos = 3 AND file ="
-                " (SELECT id FROM vendalo_record_files WHERE path = 'DEMO/P1.DAT')"),
-            "");
+  ASSERT_EQ(change_byte("DEMO/P1.DAT", 3, 50, 33), "");
   const auto changed = installation_contents(inst, {"DEMO/P1.DAT", "MESSAGES.SYS"});
   o.replace_all = true;
   ASSERT_EQ(mkinstall::build_installation(o), "");
