@@ -36,7 +36,6 @@ namespace f = company_field;
 using terminal::Key;
 
 constexpr Key kAltF5 = terminal::kAltF1 + 4 * 0x100;
-constexpr Key kAltF7 = terminal::kAltF1 + 6 * 0x100;
 constexpr std::size_t kAreaCode = 3;
 constexpr int kDeletingRow = 22;  // where the core cleared rows 22 and 23
 
@@ -148,45 +147,10 @@ void CompanyScreen::page_one_key(Key key, int& current) {
   }
 }
 
-void CompanyScreen::run() {
-  for (;;) {
-    if (!shown_) draw_empty();
-    if (shown_) {
-      record_loop();
-      continue;
-    }
-    screen::RecordPointers records{working_, count_text_};
-    const screen::FieldDescriptor field = screen::form_buffer().field(f::kNumber);
-    const Key key = screen::edit_field(field, records, field.row(), field.column());
-    const std::string typed(bytes::raw_text(working_, k::number));
-    const std::string number = normalise_record_number(typed);
-    switch (key) {
-      case terminal::kEsc:
-        return;
-      case terminal::kF3:
-        new_company(typed);
-        break;
-      case terminal::kF4:
-        contacts("");
-        break;
-      case terminal::kF7:
-        find(FindRequest::find);
-        break;
-      case kAltF7:
-        find(FindRequest::repeat_list);
-        break;
-      case terminal::kPgDn:
-      case terminal::kPgUp:
-        bytes::set_text(working_, k::number, number);
-        browse(key == terminal::kPgDn);
-        break;
-      default:
-        // The keys of a company do nothing while there is none.
-        if (terminal::is_special(key) && !screen::is_move_key(key)) break;
-        if (!bytes::text(working_, k::number).empty() && !bytes::blank(number)) begin_record(number);
-        break;
-    }
-  }
+bool CompanyScreen::empty_screen_key(Key key) {
+  if (key != terminal::kF4) return false;
+  contacts("");
+  return true;
 }
 
 }  // namespace records

@@ -64,14 +64,13 @@ class CompanyScreen : public RecordScreenCore {
   // whichever its position.
   int count_field() const override;
   bool open();
-  void run();
 
   // company_display.cpp
-  void draw_empty();
+  void draw_empty() override;
   void show_record() override;
   void set_record_labels();
   void set_empty_labels();
-  bool begin_record(const std::string& number);
+  bool begin_record(const std::string& number) override;
   // A record just read into the working record made whole (company_record.h), its key kept and its
   // length reaching every field of the pages.
   void mend_read_record(const std::string& number);
@@ -81,6 +80,8 @@ class CompanyScreen : public RecordScreenCore {
   // company_screen.cpp
   bool save(bool clear_after) override;
   void new_company(std::string_view typed);
+  void new_record(std::string_view typed) override { new_company(typed); }
+  bool empty_screen_key(terminal::Key key) override;  // F4: the contacts
   void delete_shown() override;
   void page_one_key(terminal::Key key, int& current) override;
   bool field_exit(int field, terminal::Key key) override;  // true: the field is edited again

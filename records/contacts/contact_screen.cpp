@@ -31,7 +31,6 @@ namespace c = contact_rec;
 using terminal::Key;
 
 constexpr Key kAltF5 = terminal::kAltF1 + 4 * 0x100;
-constexpr Key kAltF7 = terminal::kAltF1 + 6 * 0x100;  // on the empty screen
 
 bool yes(Key key) { return key == 'Y' || key == 'y'; }
 
@@ -107,44 +106,6 @@ void ContactScreen::page_one_key(Key key, int& current) {
   }
 }
 
-void ContactScreen::run() {
-  for (;;) {
-    if (!shown_) draw_empty();
-    if (shown_) {
-      record_loop();
-      continue;
-    }
-    screen::RecordPointers records{working_, count_text_};
-    const screen::FieldDescriptor field = screen::form_buffer().field(contact_field::kNumber);
-    const Key key = screen::edit_field(field, records, field.row(), field.column());
-    const std::string typed(bytes::raw_text(working_, c::number));
-    const std::string number = normalise_record_number(typed);
-    switch (key) {
-      case terminal::kEsc:
-        if (!entered_with_record_ || yes(screen::message_box(kMsgConfirmLeave))) return;
-        break;
-      case terminal::kF3:
-        new_contact(typed);
-        break;
-      case terminal::kF7:
-        find(FindRequest::find);
-        break;
-      case kAltF7:
-        find(FindRequest::repeat_list);
-        break;
-      case terminal::kPgDn:
-      case terminal::kPgUp:
-        bytes::set_text(working_, c::number, number);
-        browse(key == terminal::kPgDn);
-        break;
-      default:
-        // The keys of a record do nothing while there is none.
-        if (terminal::is_special(key) && !screen::is_move_key(key)) break;
-        if (!bytes::text(working_, c::number).empty() && number != std::string(kRecordNumberWidth, ' '))
-          begin_record(number);
-        break;
-    }
-  }
-}
+bool ContactScreen::may_leave() { return !entered_with_record_ || yes(screen::message_box(kMsgConfirmLeave)); }
 
 }  // namespace records

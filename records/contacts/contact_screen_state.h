@@ -72,21 +72,22 @@ class ContactScreen : public RecordScreenCore {
   bytes::Field number_field() const override;
   bytes::Field rep_field() const override;
   int count_field() const override;
-  void run();
 
   // contact_display.cpp
   bool open();
-  void draw_empty();
+  void draw_empty() override;
   void show_record() override;  // the whole page with the name line and the count
   void set_record_labels();
   void set_empty_labels();
-  bool begin_record(const std::string& number);  // lock, read, see rule; new contacts get defaults
+  bool begin_record(const std::string& number) override;  // lock, read, see rule; new contacts get defaults
   void remember() override;
   void rebuild_name_line();
 
   // contact_screen.cpp
   bool save(bool clear_after) override;  // true when the record may be left
   void new_contact(std::string_view typed);
+  void new_record(std::string_view typed) override { new_contact(typed); }
+  bool may_leave() override;  // message 126 when entered with a contact to show
   void delete_shown() override;
   void page_one_key(terminal::Key key, int& current) override;
 

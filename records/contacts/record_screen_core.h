@@ -60,6 +60,14 @@ class RecordScreenCore {
   virtual void more_functions() = 0;
   // A key of page 1 the record loop leaves to the screen (F3 to F6).
   virtual void page_one_key(terminal::Key key, int& current) = 0;
+  // The empty screen: how it is drawn, what a number typed there opens (lock, read, the see
+  // rule, a new record's defaults), F3's new record, Esc, and a key the screen gives a function
+  // of its own there (true when it was one).
+  virtual void draw_empty() = 0;
+  virtual bool begin_record(const std::string& number) = 0;
+  virtual void new_record(std::string_view typed) = 0;
+  virtual bool may_leave() { return true; }
+  virtual bool empty_screen_key(terminal::Key) { return false; }
 
   // VOLUME.SYS, HELP.SYS, CONTROL.SYS, P1.DAT, P3.DAT and P4.DAT (the session's activity
   // directory when it has one); P2.DAT after P1.DAT when with_companies. False once one failed.
@@ -99,6 +107,9 @@ class RecordScreenCore {
   void show_copy();  // the copy on page 1, new
 
   // record_screen_keys.cpp
+  // The screen until Esc leaves it: the empty screen's number field, and a record once one is
+  // shown.
+  void run();
   terminal::Key edit_page(int& current);
   // A record on the screen, from field first_field(), until it is cleared.
   void record_loop();

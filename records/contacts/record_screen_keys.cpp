@@ -3,7 +3,11 @@
 #include "records/contacts/contact_forms.h"
 #include "records/contacts/contact_preferences.h"
 #include "records/contacts/record_fields.h"
+#include "records/contacts/record_number.h"
 #include "records/contacts/record_screen_core.h"
+#include "platform/bytes/text.h"
+#include "screen/editor/field_editor.h"
+#include "screen/editor/form_navigation.h"
 #include "screen/editor/form_record.h"
 #include "screen/output/messages.h"
 
@@ -13,8 +17,49 @@ namespace {
 using terminal::Key;
 
 constexpr Key kAltF7 = terminal::kAltF1 + 6 * 0x100;
+constexpr int kNumberField = 0;  // the record's number, first on page 1
 
 }  // namespace
+
+void RecordScreenCore::run() {
+  for (;;) {
+    if (!shown_) draw_empty();
+    if (shown_) {
+      record_loop();
+      continue;
+    }
+    screen::RecordPointers records{working_, count_text_};
+    const screen::FieldDescriptor field = screen::form_buffer().field(kNumberField);
+    const Key key = screen::edit_field(field, records, field.row(), field.column());
+    const std::string typed(bytes::raw_text(working_, number_field()));
+    const std::string number = normalise_record_number(typed);
+    switch (key) {
+      case terminal::kEsc:
+        if (may_leave()) return;
+        break;
+      case terminal::kF3:
+        new_record(typed);
+        break;
+      case terminal::kF7:
+        find(FindRequest::find);
+        break;
+      case kAltF7:
+        find(FindRequest::repeat_list);
+        break;
+      case terminal::kPgDn:
+      case terminal::kPgUp:
+        bytes::set_text(working_, number_field(), number);
+        browse(key == terminal::kPgDn);
+        break;
+      default:
+        if (empty_screen_key(key)) break;
+        // The keys of a record do nothing while there is none.
+        if (terminal::is_special(key) && !screen::is_move_key(key)) break;
+        if (!bytes::text(working_, number_field()).empty() && !bytes::blank(number)) begin_record(number);
+        break;
+    }
+  }
+}
 
 Key RecordScreenCore::edit_page(int& current) {
   return edit_page_fields(screen::RecordPointers{working_, count_text_}, page_ == 1, current,
