@@ -87,7 +87,7 @@ class CompanyScreen : public RecordScreenCore {
   bool field_exit(int field, terminal::Key key) override;  // true: the field is edited again
   int first_field() const override { return company_field::kName; }
 
-  // company_links_keys.cpp: what lies beyond the company screen and the way back
+  // company_screen_links.cpp: what lies beyond the company screen and the way back
   void contacts(std::string first_contact);
   void activities();
   void show_again();
