@@ -40,7 +40,7 @@ class FileCreateTest : public RecmgrTest {
   }
 };
 
-TEST_P(FileCreateTest, BadSpecificationsAreRefusedAndMakeNoFile) {
+TEST_P(FileCreateTest, BadFileDefinitionsAreRefusedAndMakeNoFile) {
   auto with = [](auto change) {
     Buffer form = good_form();
     change(form);
@@ -233,7 +233,7 @@ TEST_F(FileCreateTest, EveryConnectionUsesARollbackJournalWithFullSync) {
   sqlite3_close(db);
 }
 
-TEST_P(FileCreateTest, TheSpecificationTravelsWithTheFile) {
+TEST_P(FileCreateTest, TheFileDefinitionTravelsWithTheFile) {
   // Two keys of several segments and a collating table: all of it comes back from Stat after the
   // file is closed and opened again, and the keys work as specified.
   Buffer form = spec_form(30, {{{1, 2, recmgr::kKeyAltCollating}, {3, 8, recmgr::kKeyAltCollating}},
