@@ -38,6 +38,17 @@ inline std::uint16_t put_place(bytes::Bytes data, std::int64_t seq) {
   return kPositionWithPlaceSize;
 }
 
+// Makes the entry the handle's current record and its place on the key path of key_number (on_key:
+// the record has an entry in that key). Both engines' handles have the fields it sets.
+template <class AnyHandle>
+void stand_on(AnyHandle& h, int key_number, bool on_key, const KeyEntry& e) {
+  h.key = key_number;
+  h.on_key = on_key;
+  h.at = e;
+  h.has_current = true;
+  h.current = e.pos;
+}
+
 // Hands what a Get found to the caller and makes it the handle's current record: the record's
 // original key (by layout) into key, what fits of the row into data (kDataBufferTooShort when not
 // all of it does; nothing for a key-only Get), and the entry as the place on the key path. orig is
@@ -48,11 +59,7 @@ std::int16_t deliver_found(AnyHandle& h, const KeyLayout& layout, bytes::ConstBy
                            bytes::Bytes key, KeyBytes& orig) {
   extract_key(layout, row, orig);
   std::copy_n(orig.bytes.begin(), orig.size, key.begin());
-  h.key = key_number;
-  h.on_key = on_key;
-  h.at = e;
-  h.has_current = true;
-  h.current = e.pos;
+  stand_on(h, key_number, on_key, e);
   if (key_only) {
     data_len = 0;
     return kOk;

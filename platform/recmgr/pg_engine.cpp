@@ -731,13 +731,7 @@ std::int16_t PgEngine::insert(PgHandle& h, Bytes data, std::uint16_t data_len, s
     e.pos = pos;
     return set_counters(f, std::int64_t{pos}, last_seq);
   });
-  if (st == kOk) {
-    h.key = key_number;
-    h.on_key = indexed;
-    h.at = e;
-    h.has_current = true;
-    h.current = e.pos;
-  }
+  if (st == kOk) stand_on(h, key_number, indexed, e);
   return st;
 }
 

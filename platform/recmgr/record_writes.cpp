@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "platform/recmgr/engine.h"
+#include "platform/recmgr/get_operations.h"
 
 namespace recmgr::detail {
 
@@ -76,13 +77,7 @@ std::int16_t Engine::insert(Handle& h, Bytes data, std::uint16_t data_len, std::
   KeyEntry e;
   bool indexed = false;
   std::int16_t st = write(h, [&] { return fs.insert(data.first(data_len), key_number, e, indexed); });
-  if (st == kOk) {
-    h.key = key_number;
-    h.on_key = indexed;
-    h.at = e;
-    h.has_current = true;
-    h.current = e.pos;
-  }
+  if (st == kOk) stand_on(h, key_number, indexed, e);
   return st;
 }
 
